@@ -1,0 +1,20 @@
+#include "console/host_api.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace quil {
+
+host_api host{};
+
+void host_terminal_out(const char *text) {
+  std::size_t len = std::strlen(text);
+  if (host.terminal_out) {
+    host.terminal_out(text, len);
+    return;
+  }
+  std::fwrite(text, 1, len, stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace quil

@@ -1,0 +1,211 @@
+#include "core/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "console/iocs.h"
+#include "core/glyphs.h"
+#include "core/settings.h"
+#include "core/song_store.h"
+#include "core/work_area.h"
+#include "editor/message_line.h"
+#include "midi/player_entries.h"
+
+extern char **environ;
+
+namespace quil {
+
+namespace {
+
+// Signals that end the program: those that only ask it to end, and those
+// that report a fault (clean up, then die by the signal with a core dump).
+const int quit_signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM};
+const int fault_signals[] = {SIGILL, SIGABRT, SIGFPE, SIGBUS, SIGSEGV};
+
+void sleep_ms(long ms) {
+  timespec ts{ms / 1000, (ms % 1000) * 1000000L};
+  nanosleep(&ts, nullptr);
+}
+
+// Ends the external player: SIGTERM, up to 2 s for it to go, then SIGKILL.
+// Async-signal-safe.
+void end_player() {
+  pid_t pid = player_pid;
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 200; ++i) {
+    if (waitpid(pid, nullptr, WNOHANG) != 0) {
+      player_pid = 0;
+      return;
+    }
+    sleep_ms(10);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  player_pid = 0;
+}
+
+void remove_play_file() {
+  if (tmp_file_name[0]) unlink(tmp_file_name);
+}
+
+void on_quit_signal(int sig) {
+  remove_play_file();
+  end_player();
+  _exit(sig);
+}
+
+void on_fault_signal(int sig) {
+  remove_play_file();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+// Drops drive prefixes (a blank, a letter, ":") outside quoted words.
+void strip_drive_prefixes(char *line) {
+  char quote = 0;
+  for (int i = 0; line[i]; ++i) {
+    char c = line[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+      else if (c == '\\' && quote == '"' && line[i + 1]) ++i;
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '\\' && line[i + 1]) {
+      ++i;
+    } else if (c == ' ' && line[i + 1] && line[i + 2] == ':') {
+      unsigned char d = static_cast<unsigned char>(line[i + 1]);
+      if ((d >= 'A' && d <= 'Z') || (d >= 'a' && d <= 'z')) {
+        line[i + 1] = ' ';
+        line[i + 2] = ' ';
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void install_signal_handlers() {
+  struct sigaction sa{};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = on_quit_signal;
+  for (int sig : quit_signals) sigaction(sig, &sa, nullptr);
+  sa.sa_handler = on_fault_signal;
+  sa.sa_flags = SA_RESETHAND;
+  for (int sig : fault_signals) sigaction(sig, &sa, nullptr);
+  // A write to a player that has gone fails with EPIPE instead of ending us.
+  signal(SIGPIPE, SIG_IGN);
+}
+
+void Exit(int status) {
+  // The work area stays while a player may still read it; the process end
+  // releases it in any case.
+  if (rcd && rcd->play_state == 0) rcd_release();
+  remove_play_file();
+  if (player_pid > 0) {
+    signal(SIGCHLD, SIG_DFL);
+    end_player();
+  }
+  std::fflush(nullptr);
+  _exit(status);
+}
+
+void end_proc() {
+  msg_clr();
+  // tpl(0), the text palette switch of the main menu, is not built yet.
+  _iocs_g_clr_on();
+  _iocs_crtmod(17);
+  _dos_c_fnkmod(0);
+  _dos_c_curon();
+  _iocs_ledmod(4, 0);
+  if (!(cmdflag & CMD_NO_EXIT_COPY)) bufset();
+  _dos_fnckeyst(0, fnckey0);
+  fonset(fonbuf);
+  close_midi_port();
+  Exit(0);
+}
+
+int child(const char *command) {
+  if (std::strlen(command) > static_cast<std::size_t>(COMMAND_MAX)) {
+    msg("Command line too long.");
+    return EXE_CANNOT_RUN;
+  }
+  char line[COMMAND_MAX + 1];
+  std::strcpy(line, command);
+  strip_drive_prefixes(line);
+
+  char sh[] = "/bin/sh", dash_c[] = "-c";
+  char *argv[] = {sh, dash_c, line, nullptr};
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  pid_t pid;
+  int rc = posix_spawn(&pid, sh, nullptr, &attr, argv, environ);
+  posix_spawnattr_destroy(&attr);
+  if (rc != 0) return EXE_CANNOT_RUN;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return EXE_CANNOT_RUN;
+  }
+  if (WIFSIGNALED(status)) return EXE_SIGNALLED;
+  int code = WEXITSTATUS(status);
+  if (code == 126 || code == 127) return EXE_CANNOT_RUN;
+  return code;
+}
+
+int exe(const char *command) {
+  size_ref();
+  int result;
+  if (used_u) {
+    result = child(command);
+  } else if (rc_path[0]) {
+    char line[COMMAND_MAX + 2 + sizeof rc_path];
+    std::snprintf(line, sizeof line, "%s%s", rc_path, command);
+    result = child(line);
+    if (result < 0) result = child(command);
+  } else {
+    result = child(command);
+  }
+  buff_size = buff_max;
+  return result;
+}
+
+int shell_quote(char *dst, int cap, const char *name) {
+  // Host form: an X68000 drive prefix is dropped.
+  if (((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')) && name[1] == ':')
+    name += 2;
+  int o = 0;
+  auto put = [&](const char *s) {
+    for (; *s; ++s) {
+      if (o + 1 >= cap) return false;
+      dst[o++] = *s;
+    }
+    return true;
+  };
+  if (!put("'")) return -1;
+  for (const char *p = name; *p; ++p) {
+    char one[2] = {*p, 0};
+    if (!put(*p == '\'' ? "'\\''" : one)) return -1;
+  }
+  if (!put("'")) return -1;
+  dst[o] = 0;
+  return 0;
+}
+
+}  // namespace quil

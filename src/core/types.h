@@ -1,0 +1,13 @@
+// Basic integer names used across the core.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace quil {
+using u8 = std::uint8_t;
+using u16 = std::uint16_t;
+using u32 = std::uint32_t;
+using s8 = std::int8_t;
+using s16 = std::int16_t;
+using s32 = std::int32_t;
+}  // namespace quil

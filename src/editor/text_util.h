@@ -1,0 +1,17 @@
+// String helpers of the screen toolkit. Texts are Shift_JIS byte strings: a
+// lead byte 0x80-0xA0 or 0xE1-0xFF starts a two-byte character.
+#pragma once
+
+namespace quil {
+
+// True when byte c starts a two-byte Shift_JIS character.
+inline bool sjis_lead(unsigned char c) { return (c >= 0x80 && c <= 0xA0) || c >= 0xE1; }
+
+int str_val(char *text);
+void spcut(char *text);
+char *jstrupr(char *text);
+bool knck(const char *text, int i);
+int str_search(const char *text, const char *pattern);
+double val(const char *text);
+
+}  // namespace quil

@@ -1,0 +1,84 @@
+#include "files/paths.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+#include "core/settings.h"
+#include "editor/text_util.h"
+
+namespace quil {
+
+namespace {
+
+// Host paths are UTF-8, so separators are searched byte by byte: a
+// two-byte-aware search would step over a "/" that follows a UTF-8 byte.
+char *find_char(char *text, char c) { return std::strchr(text, c); }
+
+void append(char *path, const char *text) {
+  std::size_t len = std::strlen(path);
+  std::size_t n = std::strlen(text);
+  if (len + n >= static_cast<std::size_t>(PATH_SIZE)) n = PATH_SIZE - 1 - len;
+  std::memcpy(path + len, text, n);
+  path[len + n] = 0;
+}
+
+}  // namespace
+
+void path_set(char *path) {
+  unsigned char first = static_cast<unsigned char>(path[0]);
+  if (path[0] == 0 || sjis_lead(first) || path[1] != ':') {
+    char old[PATH_SIZE];
+    std::strcpy(old, path);
+    std::strcpy(path, "A:");
+    append(path, old);
+  }
+  if (path[2] == 0) {
+    char cwd[PATH_SIZE];
+    if (getcwd(cwd, sizeof cwd) && cwd[1] != 0) {  // "/" alone adds nothing
+      append(path, "/");
+      append(path, cwd + 1);
+    }
+  }
+  std::size_t len = std::strlen(path);
+  if (path[len - 1] != '/') append(path, "/");
+}
+
+void path_cut(char *dir, char *path) {
+  dir[0] = 0;
+  for (;;) {
+    char *p = find_char(path, '/');
+    if (!p) p = find_char(path, ':');
+    if (!p) return;
+    std::size_t n = static_cast<std::size_t>(p - path) + 1;
+    std::size_t len = std::strlen(dir);
+    std::memcpy(dir + len, path, n);
+    dir[len + n] = 0;
+    std::memmove(path, path + n, std::strlen(path + n) + 1);
+  }
+}
+
+void str_change(char *path) {
+  for (char *p = path; *p; ++p)
+    if (*p == '\\') *p = '/';
+  for (char *p = path; *p;) {
+    if (p[0] == '/' && p[1] == '/') {
+      std::memmove(p, p + 1, std::strlen(p + 1) + 1);
+      continue;
+    }
+    ++p;
+  }
+}
+
+const char *path_last(const char *name) {
+  const char *slash = std::strrchr(name, '/');
+  return slash ? slash + 1 : name;
+}
+
+bool name_has_ext(const char *name, const char *ext) {
+  const char *base = path_last(name);
+  const char *dot = std::strrchr(base, '.');
+  return dot && std::strcmp(dot + 1, ext) == 0;
+}
+
+}  // namespace quil

@@ -1,0 +1,90 @@
+#include "host/core_thread.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "core/settings.h"
+
+namespace fs = std::filesystem;
+
+namespace quil {
+
+namespace {
+
+struct start_args {
+  core_entry entry;
+  int argc;
+  char **argv;
+};
+
+start_args s_start;
+pthread_t s_core_thread;
+
+void *core_body(void *arg) {
+  auto *a = static_cast<start_args *>(arg);
+  a->entry(a->argc, a->argv);
+  return nullptr;
+}
+
+}  // namespace
+
+std::string installed_conf_dir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    fs::path beside = exe.parent_path().parent_path() / "share" / "quil" / "conf";
+    if (fs::is_directory(beside, ec)) return beside.string();
+  }
+#ifdef QUIL_BUILD_DATA_DIR
+  fs::path built = fs::path(QUIL_BUILD_DATA_DIR) / "conf";
+  if (fs::is_directory(built, ec)) return built.string();
+#endif
+  return "";
+}
+
+std::string prepare_data_folder() {
+  fs::path base;
+  const char *xdg = std::getenv("XDG_DATA_HOME");
+  const char *home = std::getenv("HOME");
+  if (xdg && *xdg) base = xdg;
+  else if (home && *home) base = fs::path(home) / ".local" / "share";
+  else return "";
+  fs::path folder = base / "quil";
+  std::error_code ec;
+  if (!fs::exists(folder, ec)) {
+    std::string conf = installed_conf_dir();
+    if (conf.empty()) return "";
+    fs::create_directories(folder.parent_path(), ec);
+    fs::copy(conf, folder, fs::copy_options::recursive, ec);
+    if (ec) {
+      std::fprintf(stderr, "quil: cannot create the data folder %s: %s\n", folder.c_str(),
+                   ec.message().c_str());
+      return "";
+    }
+  }
+  return folder.string();
+}
+
+int XQuil_start_main(core_entry entry, int argc, char **argv) {
+  std::string folder = prepare_data_folder();
+  if (folder.size() < 1000) std::snprintf(s_quil_default_path, PATH_SIZE, "%s", folder.c_str());
+  else s_quil_default_path[0] = 0;
+
+  s_start = {entry, argc, argv};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 4194304);
+  int rc = pthread_create(&s_core_thread, &attr, core_body, &s_start);
+  pthread_attr_destroy(&attr);
+  return rc == 0 ? 0 : -1;
+}
+
+void XQuil_join_main() { pthread_join(s_core_thread, nullptr); }
+
+}  // namespace quil
