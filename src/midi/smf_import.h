@@ -1,0 +1,13 @@
+// Standard MIDI File import: a format 0 or 1 file turned into an RCP image.
+#pragma once
+#include "core/types.h"
+
+namespace quil {
+
+constexpr int RCP_IMAGE_SIZE = 524288;
+
+// Converts the file's len bytes into an RCP image in image (RCP_IMAGE_SIZE
+// bytes). Returns the image size, or 0 on failure.
+int itor(const u8 *file, int len, u8 *image);
+
+}  // namespace quil
