@@ -147,6 +147,12 @@ int option_validate() {
   return 0;
 }
 
+void sizes_compute() {
+  TRACK_SIZE = TRACK_SIZE * 1024 - 48;
+  buff_size = 36 * TRACK_SIZE < buff_max ? 36 * TRACK_SIZE : buff_max;
+  work_size = TRACK_SIZE + 32768 > work_request ? TRACK_SIZE + 32768 : work_request;
+}
+
 // The extension starts at the last "." of the last path component, unless
 // that "." follows another "." (as in "a..b") .
 void strmfe(char *dst, const char *src, const char *ext) {

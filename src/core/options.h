@@ -21,6 +21,10 @@ void print_usage();
 // Range checks of start-up step 10; 0 when valid.
 int option_validate();
 
+// Turns the validated option values into byte sizes: TRACK_SIZE from KB,
+// buff_size and work_size.
+void sizes_compute();
+
 void strmfe(char *dst, const char *src, const char *ext);
 
 // True when the last path component of name has that extension, in one of

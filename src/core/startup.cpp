@@ -57,7 +57,9 @@ u8 *alloc_buffer(int size) {
   return static_cast<u8 *>(p);
 }
 
-void reset_state() {
+}  // namespace
+
+void startup_reset_state() {
   TRACK_SIZE = 64;
   buff_max = 9437184;
   work_request = 0;
@@ -77,6 +79,8 @@ void reset_state() {
   rec_getch = 0;
   rec_putmd = 1;
 }
+
+namespace {
 
 void append_slash(char *path, std::size_t cap) {
   std::size_t len = std::strlen(path);
@@ -169,7 +173,7 @@ void quil2_main(int argc, char **argv) {
   if (!s_quil_default_path[0]) std::strcpy(s_quil_default_path, "/usr/local/lib/quil");
   std::snprintf(version_id, sizeof version_id, "2.07m + %s", "20030601");
   rcd_check();
-  reset_state();
+  startup_reset_state();
   cnfinit();
 
   char env_words[1024] = "";
@@ -193,9 +197,7 @@ void quil2_main(int argc, char **argv) {
 
   if (option_validate() != 0) fail("Invalid options.\n");
 
-  TRACK_SIZE = TRACK_SIZE * 1024 - 48;
-  buff_size = 36 * TRACK_SIZE < buff_max ? 36 * TRACK_SIZE : buff_max;
-  work_size = TRACK_SIZE + 32768 > work_request ? TRACK_SIZE + 32768 : work_request;
+  sizes_compute();
   cpbuf = alloc_buffer(TRACK_SIZE);
   rcpbuf = alloc_buffer(TRACK_SIZE);
   dat = alloc_buffer(work_size);

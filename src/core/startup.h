@@ -5,6 +5,8 @@ namespace quil {
 
 [[noreturn]] void quil2_main(int argc, char **argv);
 void Quil_system_initialize();
+// Start-up step 5: the shared state before options and files are read.
+void startup_reset_state();
 
 // Start-up reading of the configuration files and the definition file
 // (startup_files.cpp). Each ends the program with Exit(1) when a required
