@@ -2,6 +2,7 @@
 // song file name completion.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -106,7 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
                       size_case{{"-B16"}, true, 65488, 36 * 65488},
                       size_case{{"-B17"}, false, 0, 0},
                       size_case{{"-B272"}, true, 65488, 36 * 65488},
-                      size_case{{"-W9217"}, false, 0, 0}));
+                      size_case{{"-W9217"}, false, 0, 0}),
+    [](const ::testing::TestParamInfo<size_case> &info) {
+      std::string name = "case" + std::to_string(info.index);
+      for (const auto &w : info.param.words)
+        for (char c : w)
+          if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+      return name;
+    });
 
 TEST(OptionProc, WorkSizeIsTheLargerOfTrackAndRequest) {
   ASSERT_EQ(process({"-W512"}), OPTIONS_OK);
