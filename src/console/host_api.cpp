@@ -17,4 +17,8 @@ void host_terminal_out(const char *text) {
   std::fflush(stdout);
 }
 
+void host_before_exit(int status) {
+  if (host.before_exit) host.before_exit(status);
+}
+
 }  // namespace quil

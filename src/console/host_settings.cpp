@@ -1,9 +1,20 @@
 #include "console/host_settings.h"
 
+#include <strings.h>
+
+#include <cstring>
+
+#include "console/key_tables.h"
+
 namespace quil {
 
-// The #KEY_ readers come with the keyboard, the #MIDI_DEVICE_ readers with
-// the MIDI ports; until then the lines are ignored.
-void XQuil_configure_mac_settings(const char *) {}
+void XQuil_configure_mac_settings(const char *line) {
+  if (strncasecmp(line, "#KEY_", 5) == 0) {
+    XQuil_register_key(line);
+  } else if (std::strncmp(line, "#MIDI_DEVICE_", 13) == 0) {
+    // The MIDI device registration (XQuil_register_midi_device) comes with
+    // the MIDI ports; until then these lines are ignored.
+  }
+}
 
 }  // namespace quil

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/host_api.h"
 #include "console/iocs.h"
 #include "core/glyphs.h"
 #include "core/settings.h"
@@ -117,6 +118,7 @@ void Exit(int status) {
     signal(SIGCHLD, SIG_DFL);
     end_player();
   }
+  host_before_exit(status);
   std::fflush(nullptr);
   _exit(status);
 }

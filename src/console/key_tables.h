@@ -1,0 +1,43 @@
+// Which X68000 key a host key gives: the character tables, the special-key
+// bindings (changed by #KEY_ lines of the configuration file) and the
+// host's characters for keys that have no printable character.
+#pragma once
+#include "core/types.h"
+
+namespace quil {
+
+// Host key characters of the keys without a printable character.
+enum : int {
+  HOST_UP = 0xF700,
+  HOST_DOWN = 0xF701,
+  HOST_LEFT = 0xF702,
+  HOST_RIGHT = 0xF703,
+  HOST_F1 = 0xF704,  // F1-F12: 0xF704-0xF70F
+  HOST_INSERT = 0xF727,
+  HOST_DELETE = 0xF728,
+  HOST_HOME = 0xF729,
+  HOST_PAGE_UP = 0xF72C,
+  HOST_PAGE_DOWN = 0xF72D,
+  HOST_CLEAR = 0xF739,
+  HOST_HELP = 0xF746,
+};
+
+// Modifier bits of a binding.
+constexpr u32 BIND_CONTROL = 2;
+constexpr u32 BIND_OPTION = 4;
+
+constexpr int SPECIAL_KEYS = 128;
+extern const u8 sKeyTable[128];
+extern const u8 sPadKeyTable[64];
+// (X68000 key << 24) | (modifier bits << 16) | host character; in use up to
+// the first 0 entry.
+extern u32 s_x68k_special_key[SPECIAL_KEYS];
+
+// Puts the special-key table back to its initial bindings.
+void XQuil_reset_key_bindings();
+// X68000 key number of a #KEY_ name (case ignored), 0 when unknown.
+int x68k_key_by_name(const char *name);
+// Adds or changes the bindings of one #KEY_ line.
+void XQuil_register_key(const char *line);
+
+}  // namespace quil

@@ -1,0 +1,155 @@
+#include "console/screen.h"
+
+#include <cstring>
+
+#include "console/key_buffer.h"
+
+namespace quil {
+
+u8 sTextVram[SCREEN_W * SCREEN_H];
+u8 sGraphVram[GRAPH_W * GRAPH_H];
+rgba sCompositeBitmap[SCREEN_W * SCREEN_H];
+rgba sTextPalette[4];
+rgba sGraphPalette[16];
+int sGraphOrigin = 0;
+int sTextColor = 3;
+int sGraphColor = 15;
+int sCursorX = 0, sCursorY = 0;
+inval_rect sTextInvalRect, sGraphInvalRect;
+std::mutex sLock;
+int iswindowopened = 0;
+text_cell sTextCells[TEXT_ROWS][TEXT_COLS];
+text_cell sGraphCells[GRAPH_ROWS][GRAPH_COLS];
+
+namespace {
+
+const rgba initial_text[4] = {{0, 0, 0, 0}, {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 255, 255, 255}};
+const rgba initial_graph[8] = {{0, 0, 0, 0},       {0, 0, 255, 255},   {255, 0, 0, 255},
+                               {255, 0, 255, 255}, {0, 255, 0, 255},   {0, 255, 255, 255},
+                               {255, 255, 0, 255}, {255, 255, 255, 255}};
+
+void set_initial_palettes() {
+  std::memcpy(sTextPalette, initial_text, sizeof sTextPalette);
+  for (int i = 0; i < 16; ++i) sGraphPalette[i] = initial_graph[i & 7];
+}
+
+// The palettes hold their initial values before anything draws.
+const bool s_palettes_set = (set_initial_palettes(), true);
+
+u8 component_in(int v) { return v == 0 ? 0 : static_cast<u8>(v * 8 + 7); }
+
+void unite(inval_rect &r, int x0, int y0, int x1, int y1) {
+  // Corners are 16-bit values, as the drawing calls pass them.
+  float ax = static_cast<s16>(x0), ay = static_cast<s16>(y0);
+  float w = static_cast<float>(static_cast<s16>(x1)) - ax;
+  float h = static_cast<float>(static_cast<s16>(y1)) - ay;
+  if (w <= 0 || h <= 0) return;
+  XQuil_core_active();
+  if (r.empty()) {
+    r = {ax, ay, w, h};
+    return;
+  }
+  float rx1 = r.x + r.w > ax + w ? r.x + r.w : ax + w;
+  float ry1 = r.y + r.h > ay + h ? r.y + r.h : ay + h;
+  if (ax < r.x) r.x = ax;
+  if (ay < r.y) r.y = ay;
+  r.w = rx1 - r.x;
+  r.h = ry1 - r.y;
+}
+
+void composite(int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y) {
+    int gy = y + sGraphOrigin;
+    const u8 *t = sTextVram + y * SCREEN_W;
+    rgba *out = sCompositeBitmap + y * SCREEN_W;
+    const u8 *g = gy >= 0 && gy < GRAPH_H ? sGraphVram + gy * GRAPH_W : nullptr;
+    for (int x = x0; x < x1; ++x) {
+      rgba p = g ? sGraphPalette[g[x] & 15] : rgba{0, 0, 0, 0};
+      rgba q = sTextPalette[t[x] & 3];
+      out[x] = {static_cast<u8>(p.r | q.r), static_cast<u8>(p.g | q.g), static_cast<u8>(p.b | q.b),
+                static_cast<u8>(p.a | q.a)};
+    }
+  }
+}
+
+}  // namespace
+
+rgba color_from_word(int word) {
+  int g = (word >> 11) & 31, r = (word >> 6) & 31, b = (word >> 1) & 31;
+  return {component_in(r), component_in(g), component_in(b), 255};
+}
+
+int color_to_word(rgba c) { return ((c.g >> 3) << 11) | ((c.r >> 3) << 6) | ((c.b >> 3) << 1); }
+
+void InvalTextInRect(int x0, int y0, int x1, int y1) { unite(sTextInvalRect, x0, y0, x1, y1); }
+
+void InvalGraphInRect(int x0, int y0, int x1, int y1) {
+  unite(sGraphInvalRect, x0, y0 - sGraphOrigin, x1, y1 - sGraphOrigin);
+}
+
+void XQuil_initialize() {
+  {
+    std::lock_guard<std::mutex> hold(sLock);
+    sTextInvalRect = {};
+    sGraphInvalRect = {};
+  }
+  XQuil_key_reset();
+}
+
+void XQuil_init_window() { iswindowopened = 1; }
+void XQuil_close_window() {}
+
+void XQuil_reset_screen() {
+  std::lock_guard<std::mutex> hold(sLock);
+  std::memset(sTextVram, 0, sizeof sTextVram);
+  std::memset(sGraphVram, 0, sizeof sGraphVram);
+  std::memset(sCompositeBitmap, 0, sizeof sCompositeBitmap);
+  std::memset(sTextCells, 0, sizeof sTextCells);
+  std::memset(sGraphCells, 0, sizeof sGraphCells);
+  set_initial_palettes();
+  sGraphOrigin = 0;
+  sTextColor = 3;
+  sGraphColor = 15;
+  sCursorX = sCursorY = 0;
+  sTextInvalRect = {};
+  sGraphInvalRect = {};
+}
+
+bool XQuil_redraw(int *rx0, int *ry0, int *rx1, int *ry1) {
+  std::lock_guard<std::mutex> hold(sLock);
+  inval_rect u = sTextInvalRect;
+  const inval_rect &g = sGraphInvalRect;
+  if (u.empty()) {
+    u = g;
+  } else if (!g.empty()) {
+    float x1 = u.x + u.w > g.x + g.w ? u.x + u.w : g.x + g.w;
+    float y1 = u.y + u.h > g.y + g.h ? u.y + u.h : g.y + g.h;
+    if (g.x < u.x) u.x = g.x;
+    if (g.y < u.y) u.y = g.y;
+    u.w = x1 - u.x;
+    u.h = y1 - u.y;
+  }
+  if (u.empty()) return false;
+  int x0 = u.x > 0 ? static_cast<int>(u.x) : 0;
+  int y0 = u.y > 0 ? static_cast<int>(u.y) : 0;
+  float fx1 = u.x + u.w, fy1 = u.y + u.h;
+  int x1 = fx1 < SCREEN_W ? static_cast<int>(fx1) : SCREEN_W;
+  int y1 = fy1 < SCREEN_H ? static_cast<int>(fy1) : SCREEN_H;
+  if (x0 < x1 && y0 < y1) composite(x0, y0, x1, y1);
+  sTextInvalRect = {};
+  sGraphInvalRect = {};
+  if (rx0) *rx0 = x0;
+  if (ry0) *ry0 = y0;
+  if (rx1) *rx1 = x1;
+  if (ry1) *ry1 = y1;
+  return x0 < x1 && y0 < y1;
+}
+
+void XQuil_redraw_all() {
+  std::lock_guard<std::mutex> hold(sLock);
+  composite(0, 0, SCREEN_W, SCREEN_H);
+  sTextInvalRect = {};
+  sGraphInvalRect = {};
+}
+
+}  // namespace quil
