@@ -1,11 +1,116 @@
 #include "midi/smf_export.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "midi/rcp_convert.h"
+#include "midi/smf_writer.h"
+
 namespace quil {
 
-// The converter is not built yet: every conversion fails.
-int rcpconv(const u8 *, int, u8 **result) {
+namespace {
+
+// The first track: title, key signature, the tempo map, end of track.
+bool build_conductor(rcp_conv_state *s) {
+  smf_stream &c = s->conductor;
+  int n = 0;
+  while (n < 64 && s->title[n]) ++n;
+  const u8 title[] = {0x00, 0xFF, 0x03, static_cast<u8>(n)};
+  if (!smf_put(c, title, sizeof title) || !smf_put(c, reinterpret_cast<const u8 *>(s->title), n))
+    return false;
+  u8 sf, mi;
+  rcp_key_signature(s->key, &sf, &mi);
+  const u8 key[] = {0x00, 0xFF, 0x59, 0x02, sf, mi};
+  if (!smf_put(c, key, sizeof key)) return false;
+  // Tempo events of equal time keep the order in which they were converted.
+  std::stable_sort(s->tempos, s->tempos + s->ntempo,
+                   [](const rcp_tempo &a, const rcp_tempo &b) { return a.time < b.time; });
+  long long last = 0;
+  for (int i = 0; i < s->ntempo; ++i) {
+    const rcp_tempo &e = s->tempos[i];
+    const u8 ev[] = {0xFF, 0x51, 0x03, static_cast<u8>(e.usec >> 16),
+                     static_cast<u8>(e.usec >> 8), static_cast<u8>(e.usec)};
+    if (!smf_put_delta(c, e.time - last) || !smf_put(c, ev, sizeof ev)) return false;
+    last = e.time;
+  }
+  static constexpr u8 end[] = {0x00, 0xFF, 0x2F, 0x00};
+  return smf_put(c, end, sizeof end);
+}
+
+u8 *put_chunk(u8 *p, const smf_stream &st) {
+  std::memcpy(p, "MTrk", 4);
+  smf_be32(p + 4, static_cast<u32>(st.len));
+  if (st.len) std::memcpy(p + 8, st.data, st.len);
+  return p + 8 + st.len;
+}
+
+u8 *assemble(rcp_conv_state *s, int *size) {
+  long long total = 14 + 8 + static_cast<long long>(s->conductor.len);
+  int chunks = 1;
+  for (auto &tr : s->trk) {
+    if (!tr.on) continue;
+    total += 8 + static_cast<long long>(tr.out.len);
+    ++chunks;
+  }
+  if (total > 0x7FFFFFFF) {
+    s->overrun = 1;
+    return nullptr;
+  }
+  u8 *file = static_cast<u8 *>(std::malloc(static_cast<std::size_t>(total)));
+  if (!file) {
+    s->nomem = 1;
+    return nullptr;
+  }
+  std::memcpy(file, "MThd\0\0\0\6\0\1", 10);
+  smf_be16(file + 10, static_cast<u32>(chunks));
+  smf_be16(file + 12, static_cast<u32>(s->tbase));
+  u8 *p = put_chunk(file + 14, s->conductor);
+  for (auto &tr : s->trk)
+    if (tr.on) p = put_chunk(p, tr.out);
+  *size = static_cast<int>(total);
+  return file;
+}
+
+}  // namespace
+
+u8 *rcptomid(rcp_conv_state *s, int *size) {
+  s->file = nullptr;
+  s->file_size = 0;
+  u8 *file = nullptr;
+  if (rcptomid_init_track_buffer(s) == 0 && rcptomid_read_rcp_header(s) == 0) {
+    bool ok = true;
+    for (int t = 0; t < RCP_TRACKS && ok; ++t) ok = rcp_convert_track(s, t) == 0;
+    if (ok && !build_conductor(s)) s->nomem = 1, ok = false;
+    if (ok) file = assemble(s, size);
+  }
+  if (s->overrun)
+    std::fprintf(stderr, "rcpconv: the song expands beyond %lld events or %lld bytes\n",
+                 RCP_EVENT_BUDGET, RCP_OUTPUT_MAX);
+  if (s->nomem) std::fprintf(stderr, "rcpconv: out of memory\n");
+  rcptomid_free(s);
+  if (file) {
+    s->file = file;
+    s->file_size = *size;
+  }
+  return file;
+}
+
+int rcpconv(const u8 *image, int size, u8 **result) {
   *result = nullptr;
-  return -10;
+  if (!image || size <= 0) return -10;
+  auto *s = static_cast<rcp_conv_state *>(std::calloc(1, sizeof(rcp_conv_state)));
+  if (!s) return -10;
+  s->image = image;
+  s->size = size;
+  s->smf_ports = 1;
+  int n = 0;
+  u8 *file = rcptomid(s, &n);
+  std::free(s);
+  if (!file) return -10;
+  *result = file;
+  return n;
 }
 
 }  // namespace quil

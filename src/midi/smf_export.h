@@ -4,9 +4,26 @@
 
 namespace quil {
 
+struct rcp_conv_state;
+
 // Converts the RCP image of size bytes. On success returns the file image's
 // size and sets *result to a block the caller releases with std::free; on
 // failure returns -10.
 int rcpconv(const u8 *image, int size, u8 **result);
+
+// Converts the image set in the state (image, size) into a file image, which
+// it also records in the state (file, file_size); the caller releases it with
+// std::free. Returns nullptr on failure.
+u8 *rcptomid(rcp_conv_state *s, int *size);
+
+// Appends the event buffer to track t's stream with the track's delta, or
+// puts a tempo event into the tempo list at the state's clock; then empties
+// the buffer. Returns 0, or 1 when memory or the output bound runs out.
+int flush_event(rcp_conv_state *s, int t);
+
+// Converts track t into its stream: the track's set-up events, its events
+// with note-offs at their gate times, the notes still sounding at its end
+// and the end-of-track event. Returns 0, or 1 on failure.
+int rcp_convert_track(rcp_conv_state *s, int t);
 
 }  // namespace quil

@@ -1,0 +1,148 @@
+// RCP-to-MIDI conversion: the state of one song's conversion, the header
+// reader, the event dispatcher and the note bookkeeping. The same machinery
+// serves the Standard MIDI File writer (smf_export.h) and the real-time
+// player; everything lives in the state, so a player thread can run one
+// conversion while the core thread runs another.
+//
+// Each call of rcptomid_set_new_event reads one event of one track and leaves
+// that event's MIDI output in the event buffer, in the form it takes in a
+// Standard MIDI File: channel messages as status and data bytes; an exclusive
+// as F0, its length as a variable-length number and the bytes; a meta event
+// as FF, type, length and data; two messages of one event separated by a
+// delta byte 00.
+#pragma once
+#include <cstdint>
+
+#include "core/types.h"
+#include "midi/smf_writer.h"
+
+namespace quil {
+
+constexpr int RCP_TRACKS = 36;
+constexpr int RCP_HEAD_SIZE = 0x586;   // song header bytes
+constexpr int RCP_TRACK_HEAD = 44;     // track header bytes
+constexpr int RCP_LOOP_DEPTH = 127;
+constexpr int RCP_NO_SHIFT = 0x80;     // key shift marker: never transpose
+// Note slots of a track: A1-A16, B1-B16, then the 16 channels of the track's
+// own port when its header names a port above B (own format only).
+constexpr int RCP_NOTE_SLOTS = 48;
+constexpr int RCP_EVENT_MAX = 255;     // bytes one event may produce
+// Bounds on one conversion, so that loops and references cannot make it run
+// for ever or fill the memory: events read (continuations and reference
+// steps included) and bytes produced.
+constexpr long long RCP_EVENT_BUDGET = 1LL << 25;
+constexpr long long RCP_OUTPUT_MAX = 1LL << 28;
+
+struct rcp_loop {
+  int pos;      // position of the loop-start event
+  int count;    // passes still to play, -1 before the first loop end
+  int sm_flag;  // same-measure state when the loop started
+  int sm_ret;
+};
+
+struct rcp_track_state {
+  int top;    // offset of the track header in the image
+  int size;   // length from the track header (header included)
+  int end;    // end of the track's whole events inside the image
+  int channel;     // 0..15
+  int port;        // 0..1 (0..15 in the own format)
+  int hport;       // port named by the track header
+  int key_shift;   // -64..63, or RCP_NO_SHIFT
+  int step_shift;  // -128..127
+  int mode;
+  u8 comment[36];
+  int on;
+  int finished;
+  int pos;          // offset of the current event, -1 once finished
+  long long delta;  // steps since the last event written to the stream
+  int code, step, gate, vel;  // current event; step also counts down to the next read
+  // Sounding notes: bit s of sounding[k] is set while note k sounds on slot s,
+  // and cnt[k][s] holds the steps until its note-off.
+  std::uint64_t sounding[128];
+  s16 cnt[128][RCP_NOTE_SLOTS];
+  int lo, hi;   // note range that may be sounding (127, 0 when none)
+  int nsound;   // notes sounding
+  int ybase_hi, ybase_mid;  // Yamaha base address, high -1 until set
+  int rbase_hi, rbase_mid;  // Roland base address, high -1 until set
+  int depth;
+  rcp_loop loops[RCP_LOOP_DEPTH];
+  int sm_flag;  // inside a referenced measure
+  int sm_ret;   // position of the same-measure event that made the reference
+  smf_stream out;  // the track's delta-timed events (file writer)
+};
+
+struct rcp_tempo {
+  long long time;  // steps from the start of the song
+  u32 usec;        // microseconds per quarter note
+};
+
+struct rcp_conv_state {
+  const u8 *image;  // set by the caller before rcptomid_init_track_buffer
+  int size;
+  int accepted;
+  int own_format;
+  char title[65];
+  int tbase;    // ticks per quarter note, 1..480
+  int tempo;    // base tempo, quarter notes per minute
+  int beat1, beat2, key, bias;
+  int ntracks;
+  long long clock;  // time of the track being converted, for its tempo events
+  u8 user_exc[8][24];
+  int ydev, ymodel;  // Yamaha device number and model
+  int rdev, rmodel;  // Roland device identifier and model
+  rcp_track_state trk[RCP_TRACKS];
+  u8 ev[256];       // output of the event just read
+  int ev_len;
+  int ev_note_off;  // the buffer holds a note-off: written even for a track switched off
+  int ev_port;      // port the buffer's messages belong to
+  int smf_ports;    // 1: a note-off on another port is wrapped in port meta events
+  long long budget;  // events that may still be read
+  long long output;  // bytes produced so far
+  int overrun;       // a bound was reached: the conversion has failed
+  int nomem;         // memory ran out
+  rcp_tempo *tempos;  // tempo list, in conversion order until sorted
+  int ntempo, tempo_cap;
+  smf_stream conductor;
+  u8 *file;  // finished file image (std::free) and its size
+  int file_size;
+};
+
+// Resets the state for the image, size and smf_ports already set in it,
+// releasing what an earlier conversion left (the state must be zeroed or have
+// been set up before; a finished file image belongs to whoever took it).
+// Returns 0, or 1 when memory runs out.
+int rcptomid_init_track_buffer(rcp_conv_state *s);
+// Releases the track streams, the tempo list and the conductor buffer (not
+// the finished file image).
+void rcptomid_free(rcp_conv_state *s);
+
+// Reads the song header and the track headers. Returns 0 when accepted, 1
+// for a time base of 0 or above 480 or a base tempo of 0, -1 for an image
+// that is not an RCP song (signature, or shorter than the song header).
+int rcptomid_read_rcp_header(rcp_conv_state *s);
+
+// Reads the current event of track t into the event buffer and moves on.
+// Returns 0 for an event that keeps its step, 1 for an event without time,
+// -1 when the track has finished.
+int rcptomid_set_new_event(rcp_conv_state *s, int t);
+
+// Puts the note-off of note k on slot into the event buffer and marks it not
+// sounding.
+void rcp_note_off(rcp_conv_state *s, int t, int k, int slot);
+
+// The least remaining gate among track t's sounding notes, with its note and
+// slot (the lowest note, then the lowest slot, among equal ones); -1 when no
+// note sounds.
+int rcp_next_off(const rcp_conv_state *s, int t, int *k, int *slot);
+
+// Lowers every sounding note's remaining gate by n, not below 0.
+void rcp_lower_counters(rcp_conv_state *s, int t, int n);
+
+// True when the event buffer's output belongs in track t's stream or on its
+// port: the track is switched on, or the output is a note-off.
+bool rcp_event_wanted(const rcp_conv_state *s, int t);
+
+// The key signature meta bytes for a key in the header encoding.
+void rcp_key_signature(int key, u8 *sf, u8 *mi);
+
+}  // namespace quil
