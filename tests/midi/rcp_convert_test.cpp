@@ -1,6 +1,9 @@
 // The file image of the SMF writer: header, first track, track chunks.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "midi/smf_export.h"
 #include "midi/smf_writer.h"
 #include "rcp_convert_song.h"
 
@@ -60,6 +63,94 @@ TEST(RcpConvertFile, FirstTrackLayout) {
     EXPECT_EQ(f.division, c.division) << c.title;
     EXPECT_EQ(chunk_hex(f, 0), c.chunk) << c.title;
   }
+}
+
+TEST(RcpConvertFile, RefusedHeaders) {
+  struct {
+    const char *name;
+    int offset, value;
+  } cases[] = {
+      {"signature", 0x05, 'X'},       {"time base 0", 0x1C0, 0},
+      {"base tempo 0", 0x1C1, 0},     {"time base 481", 0x1E7, 1},
+  };
+  for (auto &c : cases) {
+    rcp_song song;
+    song.set(0x1C0, 0xE1).set(c.offset, c.value);
+    EXPECT_EQ(convert(song.image()), "") << c.name;
+  }
+  rcp_song ok;
+  ok.set(0x1C0, 0xE0).set(0x1E7, 1);  // 480
+  EXPECT_NE(convert(ok.image()), "");
+  std::string image = rcp_song(18, 0).image();
+  EXPECT_EQ(convert(image.substr(0, 1413)), "");
+  EXPECT_NE(convert(image), "");  // a header without tracks
+  u8 *out = reinterpret_cast<u8 *>(1);
+  EXPECT_EQ(rcpconv(nullptr, 100, &out), -10);
+  EXPECT_EQ(out, nullptr);
+}
+
+TEST(RcpConvertFile, TimeBaseHighByteNeedsATrackCount) {
+  rcp_song song(0);
+  song.set(0x1E7, 1);
+  smf_file f;
+  convert(song.image(), &f);
+  EXPECT_EQ(f.division, 48);
+}
+
+TEST(RcpConvertFile, TrackCountsAndTracksBeyondTheImage) {
+  // A count above 36 reads 36 tracks.
+  rcp_song many(40, 37);
+  for (auto &tr : many.tracks) tr.channel(0);
+  smf_file f;
+  convert(many.image(), &f);
+  EXPECT_EQ(f.ntracks, 37);
+  // A count of 0 reads 18.
+  rcp_song zero(0, 20);
+  for (auto &tr : zero.tracks) tr.channel(0);
+  convert(zero.image(), &f);
+  EXPECT_EQ(f.ntracks, 19);
+  // Tracks the image does not hold are not converted; a track whose stated
+  // length runs past the image ends at the image's end, and a partial event
+  // there is not read.
+  rcp_song cut(18, 1);
+  rcp_track &tr = cut.track(0).channel(0);
+  tr.ev.clear();
+  tr.add(60, 4, 2, 100).add(62, 4, 8, 100);
+  tr.length = 44 + 8 + 1000;
+  std::string image = cut.image() + std::string("\xEB\x00", 2);
+  convert(image, &f);
+  ASSERT_EQ(f.ntracks, 2);
+  EXPECT_EQ(chunk_hex(f, 1), track_intro() + " 00 90 3C 64 02 80 3C 00 02 90 3E 64 00 80 3E 00 00 FF 2F 00");
+}
+
+TEST(RcpConvertFile, TrackLengthsUseAllEighteenBits) {
+  rcp_song song;
+  rcp_track &big = song.track(0).channel(0);
+  big.ev.clear();
+  for (int i = 0; i < 16499; ++i) big.add(0, 1, 0, 0);  // rests
+  big.end();                                             // 66,044 bytes with its header
+  rcp_track &next = song.track(1).channel(1);
+  next.ev.clear();
+  next.add(0xEB, 0, 7, 1).end();
+  smf_file f;
+  convert(song.image(), &f);
+  ASSERT_EQ(f.ntracks, 3);
+  EXPECT_EQ(chunk_hex(f, 1), track_intro() + " 81 80 73 FF 2F 00");  // 16499 steps
+  EXPECT_EQ(chunk_hex(f, 2), track_intro() + " 00 B1 07 01 00 FF 2F 00");
+}
+
+TEST(RcpConvertFile, OwnFormatPortsAndTheirNoteOffs) {
+  rcp_song song;
+  std::memcpy(song.head.data(), "QUILDATA9.99DedicatedToKORVU", 28);
+  rcp_track &tr = song.track(0).channel(0x25);  // port 2, channel 6
+  tr.ev.clear();
+  tr.add(60, 0, 4, 100).add(0xE6, 2, 1).add(60, 4, 2, 100).end();
+  smf_file f;
+  convert(song.image(), &f);
+  EXPECT_EQ(chunk_hex(f, 1), track_intro(2) +
+                                 " 00 95 3C 64 00 FF 21 01 00 02 90 3C 64"
+                                 " 02 80 3C 00 00 FF 21 01 02 00 85 3C 00 00 FF 21 01 00"
+                                 " 02 FF 2F 00");
 }
 
 }  // namespace
