@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,10 +26,12 @@ struct start_args {
 
 start_args s_start;
 pthread_t s_core_thread;
+std::atomic<bool> s_core_returned{false};
 
 void *core_body(void *arg) {
   auto *a = static_cast<start_args *>(arg);
   a->entry(a->argc, a->argv);
+  s_core_returned = true;
   return nullptr;
 }
 
@@ -86,5 +89,7 @@ int XQuil_start_main(core_entry entry, int argc, char **argv) {
 }
 
 void XQuil_join_main() { pthread_join(s_core_thread, nullptr); }
+
+bool XQuil_main_returned() { return s_core_returned; }
 
 }  // namespace quil

@@ -23,4 +23,7 @@ int XQuil_start_main(core_entry entry, int argc, char **argv);
 // Waits for the core thread (which ends the process through Exit).
 void XQuil_join_main();
 
+// True once the core entry has returned (instead of ending the process).
+bool XQuil_main_returned();
+
 }  // namespace quil

@@ -1,15 +1,63 @@
-// quil2-script: the editor core with a headless host, for tests and
-// automation. Its output goes to the standard output.
+// quil2-script: the editor core with a scripted headless host, for tests and
+// automation. Commands come from standard input (or --script=FILE), one a
+// line; the arguments after quil2-script's own options go to the core.
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/startup.h"
-#include "host/core_thread.h"
+#include "host/script_host.h"
+
+namespace {
+
+const char usage[] =
+    "usage: quil2-script [--script=FILE] [--] [editor options] [song]\n"
+    "commands, one a line:\n"
+    "  key K...     X68000 keys: ESC RET TAB BS SPACE UP DOWN LEFT RIGHT HOME DEL INS UNDO\n"
+    "               CLR HELP RUP RDOWN F1-F10 XF1-XF5, a printable character or a code\n"
+    "               such as 0x1E61, each with optional SHIFT+ CTRL+ OPT1+ OPT2+\n"
+    "  type TEXT    the characters of TEXT as typed\n"
+    "  idle         wait until the core waits for a key (fails after 10 s)\n"
+    "  screen       the screen as text, then ----\n"
+    "  png PATH     the screen as a PNG image\n"
+    "  file [PATH]  answer the next file dialog (no PATH: cancel)\n"
+    "  line TEXT    answer the next line input; escape: leave it with ESC\n"
+    "  midi         the MIDI messages sent since the last midi\n"
+    "  sleep MS\n";
+
+}  // namespace
 
 int main(int argc, char **argv) {
-  if (quil::XQuil_start_main(quil::quil2_main, argc, argv) != 0) {
-    std::fputs("quil2-script: cannot start the core thread\n", stderr);
-    return 1;
+  std::FILE *in = stdin;
+  int i = 1;
+  for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
+    if (std::strcmp(argv[i], "--") == 0) {
+      ++i;
+      break;
+    }
+    if (std::strncmp(argv[i], "--script=", 9) == 0) {
+      in = std::fopen(argv[i] + 9, "r");
+      if (!in) {
+        std::fprintf(stderr, "quil2-script: cannot open %s\n", argv[i] + 9);
+        return 2;
+      }
+    } else if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(usage, stdout);
+      return 0;
+    } else {
+      std::fprintf(stderr, "quil2-script: unknown option %s\n%s", argv[i], usage);
+      return 2;
+    }
   }
-  quil::XQuil_join_main();
-  return 0;
+  // The core sees the editor's own name, in this program's folder, so that
+  // it finds the same configuration files as quil2.
+  std::string self = argv[0];
+  std::size_t slash = self.rfind('/');
+  std::string name = (slash == std::string::npos ? "" : self.substr(0, slash + 1)) + "quil2";
+  std::vector<char *> core_argv;
+  core_argv.push_back(name.data());
+  for (; i < argc; ++i) core_argv.push_back(argv[i]);
+  core_argv.push_back(nullptr);
+  return quil::script_host_run(quil::quil2_main, static_cast<int>(core_argv.size()) - 1, core_argv.data(), in);
 }

@@ -1,0 +1,418 @@
+#include "host/script_host.h"
+
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/font.h"
+#include "console/host_api.h"
+#include "console/host_requests.h"
+#include "console/key_buffer.h"
+#include "console/key_tables.h"
+#include "console/screen.h"
+#include "console/sjis_text.h"
+#include "host/png_write.h"
+#include "host/screen_text.h"
+
+namespace quil {
+
+namespace {
+
+constexpr int WAIT_LIMIT_MS = 10000;
+
+std::mutex s_out;  // everything written to standard output
+std::mutex s_answers;
+std::deque<std::optional<std::string>> s_file_answers;  // nullopt: cancel
+std::deque<std::optional<std::string>> s_line_answers;  // nullopt: escape
+std::atomic<bool> s_input_ended{false};
+std::atomic<bool> s_stop_tick{false};
+
+struct midi_message {
+  int port;
+  std::uint64_t time_us;
+  std::vector<unsigned char> bytes;
+};
+std::mutex s_midi;
+std::vector<midi_message> s_midi_log;
+
+void sleep_ms(long ms) {
+  timespec ts{ms / 1000, (ms % 1000) * 1000000L};
+  nanosleep(&ts, nullptr);
+}
+
+void out_locked(const std::string &text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+void out(const std::string &text) {
+  std::lock_guard<std::mutex> hold(s_out);
+  out_locked(text);
+}
+
+void terminal_out(const char *text, std::size_t len) { out(std::string(text, len)); }
+
+void print_screen() { out(screen_text() + "----\n"); }
+
+void before_exit(int) {
+  if (iswindowopened) print_screen();
+  std::fflush(nullptr);
+}
+
+// Request handlers (tick thread).
+
+void select_file(file_request *r) {
+  std::optional<std::string> answer;
+  {
+    std::lock_guard<std::mutex> hold(s_answers);
+    if (s_file_answers.empty() && !s_input_ended) return;  // wait for the script
+    if (!s_file_answers.empty()) {
+      answer = s_file_answers.front();
+      s_file_answers.pop_front();
+    }
+  }
+  if (!answer || answer->empty()) {
+    r->name[0] = 0;
+  } else {
+    std::string path = *answer;
+    if (path[0] != '/') {
+      char cwd[SELECT_FILE_BUFFER];
+      if (getcwd(cwd, sizeof cwd)) path = std::string(cwd) + "/" + path;
+    }
+    std::size_t slash = path.rfind('/');
+    std::string name = path.substr(slash + 1), dir = path.substr(0, slash + 1);
+    if (name.size() >= SELECT_FILE_BUFFER || dir.size() >= SELECT_FILE_BUFFER) {
+      r->name[0] = 0;
+    } else {
+      std::strcpy(r->name, name.c_str());
+      std::strcpy(r->dir, dir.c_str());
+    }
+  }
+  XQuil_request_done();
+}
+
+void error_box(alert_request *r) {
+  out(std::string("ALERT: ") + r->message + "\n");
+  XQuil_request_done();
+}
+
+void line_input(line_request *r) {
+  std::optional<std::string> answer;
+  {
+    std::lock_guard<std::mutex> hold(s_answers);
+    if (s_line_answers.empty() && !s_input_ended) return;
+    if (!s_line_answers.empty()) {
+      answer = s_line_answers.front();
+      s_line_answers.pop_front();
+    }
+  }
+  r->first = 0;
+  if (!answer) {
+    r->escaped = 1;
+    XQuil_request_done();
+    return;
+  }
+  int n = utf8_to_sjis(answer->c_str(), r->buf, static_cast<std::size_t>(r->len));
+  if (n < 0) {
+    // As in the window: the alert, and the field stays open for another answer.
+    out(n == SJIS_NOT_REPRESENTABLE ? "ALERT: The string includes non-Shift-JIS characters.\n"
+                                    : "ALERT: The string is too long.\n");
+    if (s_input_ended) {
+      r->escaped = 1;
+      XQuil_request_done();
+    }
+    return;
+  }
+  r->escaped = 0;
+  XQuil_request_done();
+}
+
+// The redraw tick: requests first, then the recomposite.
+void tick_loop() {
+  while (!s_stop_tick) {
+    XQuil_serve_request();
+    XQuil_redraw(nullptr, nullptr, nullptr, nullptr);
+    sleep_ms(50);
+  }
+}
+
+// True when the script has nothing queued for a pending request.
+bool request_waits() {
+  int kind = XQuil_request_pending();
+  if (kind == REQUEST_NONE) return false;
+  std::lock_guard<std::mutex> hold(s_answers);
+  if (kind == REQUEST_FILE) return s_file_answers.empty();
+  if (kind == REQUEST_LINE) return s_line_answers.empty();
+  return false;
+}
+
+bool settled() { return (XQuil_core_idle() && XQuil_request_pending() == REQUEST_NONE) || request_waits(); }
+
+// Waits until the core waits for a key (or for an answer); false after 10 s.
+bool wait_idle() {
+  for (int waited = 0; waited < WAIT_LIMIT_MS; waited += 10) {
+    if (XQuil_main_returned()) return true;
+    if (settled()) return true;
+    sleep_ms(10);
+  }
+  return false;
+}
+
+bool wait_room(int codes) {
+  for (int waited = 0; XQuil_key_count() > KEY_BUFFER_SIZE - codes; waited += 10) {
+    if (waited >= WAIT_LIMIT_MS) return false;
+    sleep_ms(10);
+  }
+  return true;
+}
+
+[[noreturn]] void fail(const std::string &why) {
+  {
+    std::lock_guard<std::mutex> hold(s_out);
+    std::fputs(("quil2-script: " + why + "\n").c_str(), stderr);
+    std::fflush(stderr);
+  }
+  if (iswindowopened) print_screen();
+  std::_Exit(2);
+}
+
+// X68000 key numbers and characters of the names a script may use besides
+// the #KEY_ names.
+int named_code(const std::string &name) {
+  static const struct {
+    const char *name;
+    int code;
+  } names[] = {{"ESC", 0x011B},  {"RET", 0x1D0D},  {"TAB", 0x1009},   {"BS", 0x0F08},
+               {"SPACE", 0x3520}, {"UP", 0x3C00},   {"DOWN", 0x3E00},  {"LEFT", 0x3B00},
+               {"RIGHT", 0x3D00}};
+  for (const auto &n : names)
+    if (strcasecmp(name.c_str(), n.name) == 0) return n.code;
+  int key = x68k_key_by_name(name.c_str());
+  return key ? key << 8 : 0;
+}
+
+void host_event(host_key_kind kind, unsigned mods, int chars, int plain) {
+  host_key_event e;
+  e.kind = kind;
+  e.mods = mods;
+  e.chars = chars;
+  e.plain = plain;
+  XQuil_key_event(e);
+}
+
+// A printable character typed with the modifiers held.
+void type_char(int c, unsigned mods) {
+  int plain = c >= 'A' && c <= 'Z' ? c + 32 : c;
+  int chars = c;
+  if ((mods & HOST_SHIFT) && c >= 'a' && c <= 'z') chars = c - 32;
+  if ((mods & HOST_CONTROL) && ((c >= '@' && c <= '_') || (c >= 'a' && c <= 'z'))) chars = c & 0x1F;
+  host_event(HOST_KEY_DOWN, mods, chars, plain);
+  host_event(HOST_KEY_UP, mods, chars, plain);
+}
+
+void key_command(const std::string &token) {
+  static const struct {
+    const char *prefix;
+    unsigned flag;
+  } prefixes[] = {{"SHIFT+", HOST_SHIFT}, {"CTRL+", HOST_CONTROL}, {"OPT1+", HOST_OPTION}, {"OPT2+", HOST_CAPS}};
+  std::string k = token;
+  std::vector<unsigned> held;
+  for (bool more = true; more;) {
+    more = false;
+    for (const auto &p : prefixes) {
+      std::size_t n = std::strlen(p.prefix);
+      if (k.size() > n && strncasecmp(k.c_str(), p.prefix, n) == 0) {
+        held.push_back(p.flag);
+        k = k.substr(n);
+        more = true;
+      }
+    }
+  }
+  int code = 0;
+  bool printable = k.size() == 1 && k[0] > 0x20 && k[0] < 0x7F;
+  if (!printable) {
+    if (k.size() > 2 && k[0] == '0' && (k[1] == 'x' || k[1] == 'X')) {
+      char *end = nullptr;
+      long v = std::strtol(k.c_str() + 2, &end, 16);
+      if (*end || v <= 0 || v > 0xFFFF) fail("bad key code: " + token);
+      code = static_cast<int>(v);
+    } else {
+      code = named_code(k);
+      if (!code) fail("unknown key: " + token);
+    }
+  }
+  if (!wait_room(static_cast<int>(2 * held.size() + 1))) fail("the key buffer stays full");
+  unsigned mods = 0;
+  for (unsigned f : held) {
+    mods |= f;
+    host_event(HOST_FLAGS_CHANGED, mods, 0, 0);
+  }
+  if (printable) type_char(static_cast<unsigned char>(k[0]), mods);
+  else XQuil_queue_key(code);
+  for (auto it = held.rbegin(); it != held.rend(); ++it) {
+    mods &= ~*it;
+    host_event(HOST_FLAGS_CHANGED, mods, 0, 0);
+  }
+}
+
+void type_command(const std::string &text) {
+  for (unsigned char c : text) {
+    if (c < 1 || c > 127) continue;  // the keyboard has only ASCII characters
+    if (!wait_room(1)) fail("the key buffer stays full");
+    host_event(HOST_KEY_DOWN, 0, c, c >= 'A' && c <= 'Z' ? c + 32 : c);
+    host_event(HOST_KEY_UP, 0, c, c >= 'A' && c <= 'Z' ? c + 32 : c);
+  }
+}
+
+void png_command(const std::string &path) {
+  std::vector<rgba> copy(SCREEN_W * SCREEN_H);
+  XQuil_redraw_all();
+  {
+    std::lock_guard<std::mutex> hold(sLock);
+    std::memcpy(copy.data(), sCompositeBitmap, sizeof sCompositeBitmap);
+  }
+  if (write_png(path.c_str(), reinterpret_cast<const unsigned char *>(copy.data()), SCREEN_W, SCREEN_H) != 0)
+    fail("cannot write " + path);
+}
+
+void midi_command() {
+  std::vector<midi_message> log;
+  {
+    std::lock_guard<std::mutex> hold(s_midi);
+    log.swap(s_midi_log);
+  }
+  std::string text;
+  for (const midi_message &m : log) {
+    char head[64];
+    std::snprintf(head, sizeof head, "%d %llu", m.port, static_cast<unsigned long long>(m.time_us));
+    text += head;
+    for (unsigned char b : m.bytes) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, " %02X", b);
+      text += hex;
+    }
+    text += "\n";
+  }
+  out(text);
+}
+
+void run_command(const std::string &line) {
+  std::size_t sp = line.find(' ');
+  std::string cmd = line.substr(0, sp);
+  std::string rest = sp == std::string::npos ? "" : line.substr(sp + 1);
+  if (cmd == "key") {
+    std::size_t i = 0;
+    while (i < rest.size()) {
+      std::size_t j = rest.find(' ', i);
+      if (j == std::string::npos) j = rest.size();
+      if (j > i) key_command(rest.substr(i, j - i));
+      i = j + 1;
+    }
+  } else if (cmd == "type") {
+    type_command(rest);
+  } else if (cmd == "idle") {
+    if (!wait_idle()) fail("idle: the core did not wait for a key within 10 s");
+  } else if (cmd == "screen") {
+    print_screen();
+  } else if (cmd == "png") {
+    png_command(rest);
+  } else if (cmd == "file") {
+    std::lock_guard<std::mutex> hold(s_answers);
+    s_file_answers.push_back(rest.empty() ? std::nullopt : std::optional<std::string>(rest));
+  } else if (cmd == "line") {
+    std::lock_guard<std::mutex> hold(s_answers);
+    s_line_answers.push_back(rest);
+  } else if (cmd == "escape") {
+    std::lock_guard<std::mutex> hold(s_answers);
+    s_line_answers.push_back(std::nullopt);
+  } else if (cmd == "midi") {
+    midi_command();
+  } else if (cmd == "sleep") {
+    sleep_ms(std::atol(rest.c_str()));
+  } else {
+    fail("unknown command: " + line);
+  }
+}
+
+// Reads one line; returns false at the end of the input. While waiting it
+// notices a core that returned.
+bool read_line(std::FILE *in, std::string &line, bool *core_returned) {
+  line.clear();
+  int fd = fileno(in);
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    int r = poll(&p, 1, 50);
+    if (XQuil_main_returned()) {
+      *core_returned = true;
+      return false;
+    }
+    if (r <= 0 && !(r < 0 && errno != EINTR)) continue;
+    char buf[1];
+    ssize_t n = read(fd, buf, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return !line.empty();
+    if (buf[0] == '\n') return true;
+    line += buf[0];
+  }
+}
+
+}  // namespace
+
+void script_midi_record(int port, std::uint64_t time_us, const unsigned char *bytes, std::size_t n) {
+  std::lock_guard<std::mutex> hold(s_midi);
+  s_midi_log.push_back({port, time_us, std::vector<unsigned char>(bytes, bytes + n)});
+}
+
+int script_host_run(core_entry entry, int argc, char **argv, std::FILE *in) {
+  host.terminal_out = terminal_out;
+  host.before_exit = before_exit;
+  host.select_file = select_file;
+  host.error_box = error_box;
+  host.line_input = line_input;
+
+  XQuil_initialize();
+  std::string folder = prepare_data_folder();
+  std::string font = folder + "/fontdata.bin";
+  if (folder.empty() || access(font.c_str(), R_OK) != 0) font = installed_conf_dir() + "/fontdata.bin";
+  XQuil_load_font(font.c_str());
+
+  std::thread tick(tick_loop);
+  tick.detach();
+  if (XQuil_start_main(entry, argc, argv) != 0) {
+    std::fputs("quil2-script: cannot start the core thread\n", stderr);
+    return 1;
+  }
+
+  std::string line;
+  bool returned = false;
+  while (read_line(in, line, &returned)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    run_command(line);
+  }
+  s_input_ended = true;
+  // The script has ended: what is still asked is cancelled; the program
+  // ends when the core ends or waits for a key that cannot come.
+  for (int waited = 0; !returned; waited += 10) {
+    if (XQuil_main_returned()) break;
+    if (XQuil_core_idle() && XQuil_request_pending() == REQUEST_NONE) break;
+    if (waited >= WAIT_LIMIT_MS) fail("the core did not finish after the script ended");
+    sleep_ms(10);
+  }
+  if (iswindowopened) print_screen();
+  s_stop_tick = true;
+  return 0;
+}
+
+}  // namespace quil
