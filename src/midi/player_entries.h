@@ -2,16 +2,13 @@
 // the player, and the MIDI byte and message routines.
 #pragma once
 #include "core/types.h"
+#include "midi/midi_device.h"
 
 namespace quil {
 
 void _play_external_player();
 void _stop_external_player();
-void put_midi_data(int byte);
-int get_midi_data();
 void request_midi_data(const u8 *message);
-int open_midi_port(const char *name);
-void close_midi_port();
 
 // External player state used by the process clean-up.
 extern char tmp_file_name[4096];  // temporary play file, empty when none

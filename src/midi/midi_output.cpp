@@ -1,0 +1,199 @@
+#include "midi/midi_output.h"
+
+#include <strings.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+namespace quil {
+
+namespace {
+
+// One lock guards the host table, the port slots and every call into the
+// host, so the player thread, the core thread and the interface thread never
+// send at the same time or see a slot change half-way.
+std::mutex out_lock;
+const midi_host_ops *host = nullptr;
+midi_uid dest[2];
+void (*pref_store)(const char *key, const char *value) = nullptr;
+
+int count_locked() { return host && host->count ? host->count() : 0; }
+
+midi_uid uid_locked(int index) {
+  if (!host || !host->uid || index < 0 || index >= count_locked()) return 0;
+  return host->uid(index);
+}
+
+int name_locked(int index, char *buf, int size) {
+  buf[0] = 0;
+  if (!host || !host->name || index < 0) return -1;
+  if (host->name(index, buf, size) != 0) return -1;
+  buf[size - 1] = 0;
+  return 0;
+}
+
+}  // namespace
+
+void midi_host_install(const midi_host_ops *ops) {
+  std::lock_guard<std::mutex> hold(out_lock);
+  host = ops;
+  dest[0] = dest[1] = 0;
+}
+
+u64 midi_now() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<u64>(ts.tv_sec) * 1000000000u + static_cast<u64>(ts.tv_nsec);
+}
+
+int CoreMIDIDeviceCount() {
+  std::lock_guard<std::mutex> hold(out_lock);
+  return count_locked();
+}
+
+const char *CoreMIDIDeviceNameAtIndex(int index) {
+  static char name[MIDI_NAME_MAX];
+  std::lock_guard<std::mutex> hold(out_lock);
+  return name_locked(index, name, sizeof name) == 0 ? name : nullptr;
+}
+
+midi_uid CoreMIDIDeviceIdAtIndex(int index) {
+  std::lock_guard<std::mutex> hold(out_lock);
+  return uid_locked(index);
+}
+
+void CoreMIDISelectDeviceForPort(int index, int port) {
+  std::lock_guard<std::mutex> hold(out_lock);
+  dest[port & 1] = uid_locked(index);
+}
+
+int CoreMIDISelectDeviceByNameForPort(const char *name, int port) {
+  char have[MIDI_NAME_MAX];
+  std::lock_guard<std::mutex> hold(out_lock);
+  int n = count_locked();
+  for (int i = 0; i < n; ++i) {
+    if (name_locked(i, have, sizeof have) != 0) continue;
+    if (strcasecmp(have, name) == 0) {
+      midi_uid id = uid_locked(i);
+      if (id == 0) return -1;
+      dest[port & 1] = id;
+      return 0;
+    }
+  }
+  return -1;
+}
+
+midi_uid CoreMIDIPortDevice(int port) {
+  std::lock_guard<std::mutex> hold(out_lock);
+  return dest[port & 1];
+}
+
+void CoreMIDISend(const u8 *bytes, int len, int port, u64 stamp) {
+  if (len <= 0 || !bytes) return;
+  std::lock_guard<std::mutex> hold(out_lock);
+  midi_uid to = dest[port & 1];
+  if (!host || to == 0) return;
+  if (bytes[0] == 0xF0) {
+    if (host->sysex) host->sysex(to, bytes, len > MIDI_MSG_MAX ? MIDI_MSG_MAX : len, stamp);
+  } else if (host->send) {
+    host->send(to, bytes, len, stamp);
+  }
+}
+
+void CoreMIDIFlush() {
+  std::lock_guard<std::mutex> hold(out_lock);
+  if (host && host->flush) host->flush();
+}
+
+void CoreMIDIAllSoundOff() {
+  CoreMIDIFlush();
+  for (int port = 0; port < 2; ++port) {
+    for (int ch = 0; ch < 16; ++ch) {
+      const u8 off[3] = {static_cast<u8>(0xB0 + ch), 120, 0};
+      CoreMIDISend(off, 3, port, 0);
+    }
+  }
+}
+
+int midi_byte_wait(int port) {
+  std::lock_guard<std::mutex> hold(out_lock);
+  midi_uid to = dest[port & 1];
+  if (!host || !host->hardware || to == 0) return 0;
+  return host->hardware(to) ? MIDI_BYTE_WAIT_US : 0;
+}
+
+void midi_pref_hook(void (*store)(const char *key, const char *value)) {
+  std::lock_guard<std::mutex> hold(out_lock);
+  pref_store = store;
+}
+
+namespace {
+
+void store_pref(const char *key, const char *value) {
+  void (*store)(const char *, const char *);
+  {
+    std::lock_guard<std::mutex> hold(out_lock);
+    store = pref_store;
+  }
+  if (store) store(key, value);
+}
+
+// Copies at most 127 characters of a configuration line and drops its line
+// end, which no device name contains.
+void line_copy(char *out, const char *line) {
+  std::strncpy(out, line, 127);
+  out[127] = 0;
+  std::size_t n = std::strlen(out);
+  while (n > 0 && (out[n - 1] == '\n' || out[n - 1] == '\r')) out[--n] = 0;
+}
+
+}  // namespace
+
+void XQuil_register_midi_device(const char *line) {
+  char buf[128];
+  line_copy(buf, line);
+  if (strncasecmp(buf, "#MIDI_DEVICE_", 13) != 0) return;
+  char *eq = std::strchr(buf + 13, '=');
+  if (!eq) return;
+  *eq = 0;
+  char *dir = buf + 13;
+  if (char *sp = std::strchr(dir, ' ')) *sp = 0;
+  bool output = strcasecmp(dir, "output") == 0;
+  if (!output && strcasecmp(dir, "input") != 0) return;
+  // Input devices are named for the host's benefit only: MIDI input comes
+  // through the device file.
+  if (!output) return;
+  int k = 0;
+  char *p = eq + 1;
+  for (;;) {
+    char *comma = std::strchr(p, ',');
+    if (comma) *comma = 0;
+    while (*p == ' ') ++p;
+    if (*p) {
+      CoreMIDISelectDeviceByNameForPort(p, k % 2);
+      char key[24];
+      std::snprintf(key, sizeof key, "midiout%d", k + 1);
+      store_pref(key, p);
+      ++k;
+    }
+    if (!comma) break;
+    p = comma + 1;
+  }
+}
+
+void XQuil_register_soundfont(const char *line) {
+  char buf[1024];
+  if (strncasecmp(line, "#SOUNDFONT=", 11) != 0) return;
+  // A path that does not fit is refused, never cut into another path.
+  if (std::strlen(line + 11) >= sizeof buf) return;
+  std::strcpy(buf, line + 11);
+  std::size_t n = std::strlen(buf);
+  while (n > 0 && (buf[n - 1] == '\n' || buf[n - 1] == '\r' || buf[n - 1] == ' ')) buf[--n] = 0;
+  if (!buf[0]) return;
+  std::lock_guard<std::mutex> hold(out_lock);
+  if (host && host->soundfont) host->soundfont(buf);
+}
+
+}  // namespace quil
