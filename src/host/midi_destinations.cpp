@@ -1,0 +1,79 @@
+#include "host/midi_destinations.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "host/alsa_output.h"
+#include "host/synth_output.h"
+#include "midi/midi_output.h"
+
+namespace quil {
+
+namespace {
+
+// The built-in synthesizers' ids lie above every ALSA id.
+constexpr midi_uid SYNTH_UID = 0x01000001;
+
+const char *const synth_names[SYNTH_COUNT] = {"Internal Synth", "Internal Synth 2"};
+
+int synth_of(midi_uid dest) {
+  return dest >= SYNTH_UID && dest < SYNTH_UID + SYNTH_COUNT ? static_cast<int>(dest - SYNTH_UID)
+                                                             : -1;
+}
+
+int dest_count() { return SYNTH_COUNT + alsa_count(); }
+
+int dest_name(int index, char *buf, int size) {
+  if (index >= 0 && index < SYNTH_COUNT) {
+    std::snprintf(buf, static_cast<std::size_t>(size), "%s", synth_names[index]);
+    return 0;
+  }
+  return alsa_name(index - SYNTH_COUNT, buf, size);
+}
+
+midi_uid dest_uid(int index) {
+  if (index >= 0 && index < SYNTH_COUNT) return SYNTH_UID + static_cast<midi_uid>(index);
+  return alsa_uid(index - SYNTH_COUNT);
+}
+
+int dest_hardware(midi_uid dest) { return synth_of(dest) >= 0 ? 0 : alsa_hardware(dest); }
+
+int dest_send(midi_uid dest, const u8 *bytes, int len, u64 stamp) {
+  int k = synth_of(dest);
+  return k >= 0 ? synth_send(k, bytes, len, stamp) : alsa_send(dest, bytes, len, stamp);
+}
+
+int dest_sysex(midi_uid dest, const u8 *bytes, int len, u64 stamp) {
+  int k = synth_of(dest);
+  return k >= 0 ? synth_send(k, bytes, len, stamp) : alsa_sysex(dest, bytes, len, stamp);
+}
+
+void dest_flush() {
+  synth_flush();
+  alsa_flush();
+}
+
+const midi_host_ops host_ops = {dest_count, dest_name, dest_uid,   dest_hardware,
+                                dest_send,  dest_sysex, dest_flush, synth_set_soundfont};
+
+std::once_flag started;
+
+}  // namespace
+
+void CoreMIDIInitIfNeeded() {
+  std::call_once(started, [] {
+    synth_start();
+    alsa_start();
+    midi_host_install(&host_ops);
+    CoreMIDISelectDeviceForPort(0, 0);
+    CoreMIDISelectDeviceForPort(1, 1);
+  });
+}
+
+void CoreMIDIShutdown() {
+  midi_host_install(nullptr);
+  synth_stop();
+  alsa_stop();
+}
+
+}  // namespace quil

@@ -1,0 +1,29 @@
+// The pieces shared by the live and the offline built-in synthesizers:
+// FluidSynth set-up with the GS SoundFont, MIDI bytes applied to a synth, and
+// the two synths mixed into one stereo buffer.
+#pragma once
+#include <fluidsynth.h>
+
+#include "core/types.h"
+
+namespace quil {
+
+// The SoundFont to load: the one set by synth_set_soundfont, else Debian's
+// GS SoundFont, else TimGM6mb. "" when none is readable.
+const char *synth_soundfont_path();
+
+// Settings for a synth pair at the sample rate, with GS bank selection and
+// FluidSynth's own log output silenced.
+fluid_settings_t *synth_settings(double rate);
+// A synth with the SoundFont loaded (silent but working without one).
+fluid_synth_t *synth_new(fluid_settings_t *settings, const char *soundfont);
+
+// Applies a packet of MIDI bytes (one or more messages, running status
+// inside the packet, or one exclusive message) to the synth.
+void synth_apply(fluid_synth_t *synth, const u8 *bytes, int len);
+
+// Renders len frames of both synths mixed into left and right, which are
+// cleared first; effects are mixed into the dry signal.
+void synth_mix(fluid_synth_t *const *synths, int n, int len, float *left, float *right);
+
+}  // namespace quil

@@ -1,0 +1,217 @@
+#include "host/synth_output.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "host/synth_engine.h"
+#include "midi/midi_output.h"
+
+namespace quil {
+
+namespace {
+
+struct entry_key {
+  u64 stamp;
+  u64 seq;
+  int slot;
+};
+
+// Earliest stamp on top; equal stamps in the order they were queued.
+bool later(const entry_key &a, const entry_key &b) {
+  return a.stamp != b.stamp ? a.stamp > b.stamp : a.seq > b.seq;
+}
+
+struct entry_data {
+  int synth;
+  int len;
+  u8 bytes[MIDI_MSG_MAX];
+};
+
+fluid_settings_t *settings = nullptr;
+fluid_synth_t *synths[SYNTH_COUNT];
+int font_ids[SYNTH_COUNT] = {-1, -1};
+fluid_audio_driver_t *audio = nullptr;
+
+// The scheduler's queue: a heap of keys, the messages in slots.
+std::mutex qlock;
+std::condition_variable qwake;   // the scheduler: a new earliest entry or the end
+std::condition_variable qspace;  // senders waiting for a free slot
+entry_key heap[SYNTH_QUEUE];
+int heap_n = 0;
+entry_data slots[SYNTH_QUEUE];
+int free_slots[SYNTH_QUEUE];
+int free_n = 0;
+u64 next_seq = 0;
+bool quit = true;  // no scheduler running
+std::thread scheduler;
+void (*watch)(int, const u8 *, int, u64, u64) = nullptr;
+
+using clock_point = std::chrono::steady_clock::time_point;
+
+// midi_now and the steady clock are both CLOCK_MONOTONIC.
+clock_point at(u64 stamp) { return clock_point(std::chrono::nanoseconds(stamp)); }
+
+void schedule_loop() {
+  entry_data item;
+  std::unique_lock<std::mutex> hold(qlock);
+  while (!quit) {
+    if (heap_n == 0) {
+      qwake.wait(hold);
+      continue;
+    }
+    u64 due = heap[0].stamp;
+    if (due > midi_now()) {
+      qwake.wait_until(hold, at(due));
+      continue;
+    }
+    std::pop_heap(heap, heap + heap_n, later);
+    entry_key k = heap[--heap_n];
+    item.synth = slots[k.slot].synth;
+    item.len = slots[k.slot].len;
+    std::memcpy(item.bytes, slots[k.slot].bytes, static_cast<unsigned>(item.len));
+    free_slots[free_n++] = k.slot;
+    qspace.notify_one();
+    auto seen = watch;
+    hold.unlock();
+    synth_apply(synths[item.synth], item.bytes, item.len);
+    if (seen) seen(item.synth, item.bytes, item.len, k.stamp, midi_now());
+    hold.lock();
+  }
+}
+
+int mix_callback(void *, int len, int nfx, float *fx[], int nout, float *out[]) {
+  if (nout < 2) return FLUID_OK;
+  (void)nfx;
+  (void)fx;
+  // The driver hands out cleared buffers; both synths are added into them.
+  float *dry[2] = {out[0], out[1]};
+  float *wet[4] = {out[0], out[1], out[0], out[1]};
+  for (fluid_synth_t *s : synths) {
+    if (s) fluid_synth_process(s, len, 4, wet, 2, dry);
+  }
+  return FLUID_OK;
+}
+
+void open_audio() {
+  const char *driver = std::getenv("QUIL_AUDIO_DRIVER");
+  if (driver && std::strcmp(driver, "none") == 0) return;
+  if (driver && driver[0]) fluid_settings_setstr(settings, "audio.driver", driver);
+  audio = new_fluid_audio_driver2(settings, mix_callback, nullptr);
+}
+
+}  // namespace
+
+int synth_start() {
+  if (settings) return 0;
+  settings = synth_settings(44100.0);
+  if (!settings) return -1;
+  const char *font = synth_soundfont_path();
+  for (int i = 0; i < SYNTH_COUNT; ++i) {
+    synths[i] = synth_new(settings, nullptr);
+    font_ids[i] = synths[i] && font[0] ? fluid_synth_sfload(synths[i], font, 1) : -1;
+  }
+  {
+    std::lock_guard<std::mutex> hold(qlock);
+    heap_n = 0;
+    free_n = 0;
+    for (int i = SYNTH_QUEUE - 1; i >= 0; --i) free_slots[free_n++] = i;
+    quit = false;
+  }
+  scheduler = std::thread(schedule_loop);
+  open_audio();
+  return 0;
+}
+
+void synth_stop() {
+  if (!settings) return;
+  if (audio) delete_fluid_audio_driver(audio);
+  audio = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(qlock);
+    quit = true;
+  }
+  qwake.notify_all();
+  qspace.notify_all();
+  if (scheduler.joinable()) scheduler.join();
+  for (int i = 0; i < SYNTH_COUNT; ++i) {
+    if (synths[i]) delete_fluid_synth(synths[i]);
+    synths[i] = nullptr;
+    font_ids[i] = -1;
+  }
+  delete_fluid_settings(settings);
+  settings = nullptr;
+}
+
+int synth_has_audio() { return audio != nullptr; }
+
+int synth_set_soundfont(const char *path) {
+  if (!path || !path[0]) return -1;
+  if (!settings) {
+    synth_soundfont_choose(path);
+    return 0;
+  }
+  int ids[SYNTH_COUNT];
+  for (int i = 0; i < SYNTH_COUNT; ++i) {
+    ids[i] = synths[i] ? fluid_synth_sfload(synths[i], path, 1) : -1;
+    if (ids[i] < 0) {
+      // Keep the old font on both synths rather than a mixed pair.
+      for (int j = 0; j < i; ++j) fluid_synth_sfunload(synths[j], ids[j], 1);
+      return -1;
+    }
+  }
+  for (int i = 0; i < SYNTH_COUNT; ++i) {
+    if (font_ids[i] >= 0) fluid_synth_sfunload(synths[i], font_ids[i], 1);
+    font_ids[i] = ids[i];
+  }
+  synth_soundfont_choose(path);
+  return 0;
+}
+
+int synth_send(int k, const u8 *bytes, int len, u64 stamp) {
+  if (k < 0 || k >= SYNTH_COUNT || len <= 0 || !bytes) return -1;
+  if (len > MIDI_MSG_MAX) len = MIDI_MSG_MAX;
+  std::unique_lock<std::mutex> hold(qlock);
+  if (quit) return -1;
+  if (free_n == 0 &&
+      !qspace.wait_for(hold, std::chrono::seconds(2), [] { return free_n > 0 || quit; }))
+    return -1;
+  if (quit) return -1;
+  int slot = free_slots[--free_n];
+  slots[slot].synth = k;
+  slots[slot].len = len;
+  std::memcpy(slots[slot].bytes, bytes, static_cast<unsigned>(len));
+  heap[heap_n++] = entry_key{stamp, next_seq++, slot};
+  std::push_heap(heap, heap + heap_n, later);
+  if (heap[0].slot == slot) qwake.notify_one();
+  return 0;
+}
+
+void synth_flush() {
+  std::lock_guard<std::mutex> hold(qlock);
+  while (heap_n > 0) free_slots[free_n++] = heap[--heap_n].slot;
+  qspace.notify_all();
+}
+
+int synth_cc(int k, int channel, int controller) {
+  int v = -1;
+  if (k < 0 || k >= SYNTH_COUNT || !synths[k]) return -1;
+  if (fluid_synth_get_cc(synths[k], channel, controller, &v) != FLUID_OK) return -1;
+  return v;
+}
+
+int synth_voices(int k) {
+  if (k < 0 || k >= SYNTH_COUNT || !synths[k]) return 0;
+  return fluid_synth_get_active_voice_count(synths[k]);
+}
+
+void synth_watch(void (*seen)(int, const u8 *, int, u64, u64)) {
+  std::lock_guard<std::mutex> hold(qlock);
+  watch = seen;
+}
+
+}  // namespace quil
