@@ -1,0 +1,181 @@
+// The scripted headless host: the real quil2-script program, and the host
+// library driving a small core entry in a child process.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "console/host_requests.h"
+#include "console/iocs.h"
+#include "core/process.h"
+#include "host/script_host.h"
+#include "support/core_env.h"
+
+namespace quil {
+namespace {
+
+using test::run_program;
+using test::temp_dir;
+
+bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+TEST(Quil2Script, StartupBannerAndInvalidOptions) {
+  auto r = run_program("quil2-script", {"-M31"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(has(r.out, "MIDI Music Composer Quil 2.07m + 20030601\r\n")) << r.out;
+  EXPECT_TRUE(has(r.out, "Invalid options.\n")) << r.out;
+  EXPECT_FALSE(has(r.out, "----")) << "no screen was opened, none is printed";
+}
+
+TEST(Quil2Script, OwnOptionsAndScriptErrors) {
+  auto help = run_program("quil2-script", {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(has(help.out, "key K...")) << help.out;
+
+  temp_dir d;
+  d.write("m31.txt", "idle\n");
+  auto m31 = run_program("quil2-script", {"--script=" + d.file("m31.txt"), "--", "-M31"});
+  EXPECT_EQ(m31.status, 1) << "arguments after -- go to the core";
+  EXPECT_TRUE(has(m31.out, "Invalid options.")) << m31.out;
+  auto missing = run_program("quil2-script", {"--script=" + d.file("none.txt")});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_TRUE(has(missing.out, "cannot open")) << missing.out;
+}
+
+// A small screen: a prompt, an echo of typed characters until ESC, then a
+// line input, a file dialog and an alert, and the end through Exit(3).
+void demo_entry(int, char **) {
+  _iocs_crtmod(16);
+  _iocs_b_locate(0, 2);
+  _iocs_b_print("Name?");
+  g_print(16, 64, "graph", 7);
+  _iocs_b_putmes(3, 40, 4, 0, "\x93\xfa\x96\x7b");  // two-byte characters
+  for (;;) {
+    int c = _dos_inpout(0xFF);
+    if (c == 0x1B) break;
+    char s[2] = {static_cast<char>(c), 0};
+    _iocs_b_print(s);
+  }
+  char buf[6] = "init";
+  line_input(buf, sizeof buf);
+  char text[2 * SELECT_FILE_BUFFER + 32];
+  std::snprintf(text, sizeof text, "line=%s es=%d", buf, es);
+  _iocs_b_locate(0, 6);
+  _iocs_b_print(text);
+  char keep[6] = "kept";
+  line_input(keep, sizeof keep);
+  std::snprintf(text, sizeof text, "line=%s es=%d ecode=%d", keep, es, ecode);
+  _iocs_b_locate(0, 7);
+  _iocs_b_print(text);
+  char name[SELECT_FILE_BUFFER] = "", dir[SELECT_FILE_BUFFER] = "";
+  MacSelectFile(name, dir, 0, "SONG", "RCP:R36");
+  std::snprintf(text, sizeof text, "file=%s dir=%s", name, dir);
+  _iocs_b_locate(0, 8);
+  _iocs_b_print(text);
+  MacErrorBox("Careful.", 0);
+  Exit(3);
+}
+
+struct child_result {
+  int status;
+  std::string out;
+};
+
+child_result run_demo(const std::string &script) {
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) return {-1, ""};
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(out[1], 2);
+    close(in[0]);
+    close(in[1]);
+    close(out[0]);
+    close(out[1]);
+    char prog[] = "demo";
+    char *argv[] = {prog, nullptr};
+    std::_Exit(script_host_run(demo_entry, 1, argv, stdin));
+  }
+  close(in[0]);
+  close(out[1]);
+  if (write(in[1], script.data(), script.size()) != static_cast<ssize_t>(script.size())) return {-1, ""};
+  close(in[1]);
+  child_result r{-1, ""};
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(out[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<std::size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return r;
+}
+
+// The screen printed after the n-th "screen" line of output (0-based).
+std::string screen_row(const std::string &out, int screen, int row) {
+  std::size_t pos = 0;
+  for (int s = 0; s < screen; ++s) pos = out.find("----\n", pos) + 5;
+  // Skip lines that are not part of a screen (ALERT lines come alone).
+  for (int r = 0; r < row; ++r) pos = out.find('\n', pos) + 1;
+  return out.substr(pos, out.find('\n', pos) - pos);
+}
+
+TEST(Quil2Script, DrivesTheCoreThroughKeysRequestsAndScreens) {
+  auto r = run_demo(
+      "idle\n"
+      "type hi\n"
+      "key SHIFT+x 0x3521 CTRL+OPT1+F1\n"
+      "idle\n"
+      "screen\n"
+      "key ESC\n"
+      "line far too long\n"
+      "line \xef\xbe\x83\xef\xbd\xbd\n"  // half-width katakana TE SU
+      "escape\n"
+      "file /music/songs/SONG.RCP\n"
+      "idle\n");
+  EXPECT_EQ(r.status, 3) << r.out;
+  std::string first = r.out.substr(0, r.out.find("----\n"));
+  int lines = 0;
+  for (char c : first) lines += c == '\n';
+  EXPECT_EQ(lines, 32) << first;
+  EXPECT_EQ(screen_row(r.out, 0, 2).substr(0, 12), "Name?hiX!   ") << r.out;
+  EXPECT_EQ(screen_row(r.out, 0, 2).size(), 96u);
+  EXPECT_EQ(screen_row(r.out, 0, 4).substr(0, 7), "  graph") << "graphics text placed by cell";
+  EXPECT_TRUE(has(screen_row(r.out, 0, 4), "\xe6\x97\xa5\xe6\x9c\xac")) << "Shift_JIS shown as UTF-8";
+  EXPECT_TRUE(has(r.out, "ALERT: The string is too long.\n")) << r.out;
+  EXPECT_TRUE(has(r.out, "ALERT: Careful.\n")) << r.out;
+  // The last screen, printed when the core ended.
+  std::size_t last = r.out.rfind("ALERT: Careful.\n") + 16;
+  std::string final_screen = r.out.substr(last);
+  EXPECT_TRUE(has(final_screen, "line=\xef\xbe\x83\xef\xbd\xbd es=0")) << final_screen;
+  EXPECT_TRUE(has(final_screen, "line=kept es=1 ecode=27")) << final_screen;
+  EXPECT_TRUE(has(final_screen, "file=SONG.RCP dir=/music/songs/")) << final_screen;
+  EXPECT_TRUE(has(final_screen, "----\n"));
+}
+
+TEST(Quil2Script, ScriptErrorsEndTheRun) {
+  struct row {
+    const char *script, *message;
+  } rows[] = {{"idle\nfrobnicate now\n", "unknown command: frobnicate now"},
+              {"key NOSUCH\n", "unknown key: NOSUCH"},
+              {"key 0x12345\n", "bad key code: 0x12345"}};
+  for (const row &c : rows) {
+    auto r = run_demo(c.script);
+    EXPECT_EQ(r.status, 2) << c.script;
+    EXPECT_TRUE(has(r.out, c.message)) << r.out;
+  }
+}
+
+TEST(Quil2Script, EndOfScriptCancelsWhatIsStillAsked) {
+  auto r = run_demo("idle\nkey ESC\n");
+  EXPECT_EQ(r.status, 3) << r.out;
+  EXPECT_TRUE(has(r.out, "line=init es=1")) << r.out;
+  EXPECT_TRUE(has(r.out, "file= dir=")) << r.out;
+}
+
+}  // namespace
+}  // namespace quil
