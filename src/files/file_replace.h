@@ -1,0 +1,32 @@
+// Replacing a file safely: the new contents go to a temporary file in the
+// same directory, which is renamed over the old name only when every write,
+// the flush and the close have succeeded. A failed save leaves the old file
+// as it was.
+#pragma once
+#include <cstddef>
+#include <cstdio>
+
+#include "core/settings.h"
+
+namespace quil {
+
+struct file_replace {
+  std::FILE *f = nullptr;
+  bool failed = false;
+  char target[PATH_SIZE];    // host name of the file to replace
+  char temp[PATH_SIZE + 16]; // the temporary file beside it
+};
+
+// Creates the temporary file for path (an X68000 path: a drive prefix is
+// dropped). It gets the old file's permission bits, or those a new file would
+// get. Returns 0, or -1 when it cannot be created.
+int replace_open(file_replace *r, const char *path);
+// Writes n bytes; a failure is remembered and reported by replace_commit.
+void replace_write(file_replace *r, const void *data, std::size_t n);
+// Flushes, syncs and closes the temporary file and renames it over the old
+// name. Returns 0, or -1 after removing the temporary file.
+int replace_commit(file_replace *r);
+// Drops the temporary file without replacing anything.
+void replace_abort(file_replace *r);
+
+}  // namespace quil
