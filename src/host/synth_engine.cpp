@@ -14,10 +14,13 @@ namespace {
 std::mutex sf_lock;
 char sf_path[1024];  // chosen by #SOUNDFONT=, empty for the default
 
-const char *const default_fonts[] = {
-    "/usr/share/sounds/sf2/FluidR3_GS.sf2",
+const char *const gs_font = "/usr/share/sounds/sf2/FluidR3_GS.sf2";
+const char *const gm_fonts[] = {
+    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
 };
+
+bool readable(const char *path) { return access(path, R_OK) == 0; }
 
 }  // namespace
 
@@ -30,17 +33,29 @@ void synth_soundfont_choose(const char *path) {
   std::strcpy(sf_path, path);
 }
 
-const char *synth_soundfont_path() {
-  static char chosen[1024];
-  std::lock_guard<std::mutex> hold(sf_lock);
-  if (sf_path[0] && access(sf_path, R_OK) == 0) {
+int synth_load_fonts(fluid_synth_t *synth, int *ids) {
+  char chosen[sizeof sf_path];
+  {
+    std::lock_guard<std::mutex> hold(sf_lock);
     std::strcpy(chosen, sf_path);
-    return chosen;
   }
-  for (const char *f : default_fonts) {
-    if (access(f, R_OK) == 0) return f;
+  int n = 0;
+  auto load = [&](const char *path) {
+    int id = fluid_synth_sfload(synth, path, 1);
+    if (id >= 0 && n < SYNTH_FONTS) ids[n++] = id;
+  };
+  if (chosen[0] && readable(chosen)) {
+    load(chosen);
+    if (n > 0) return n;
   }
-  return "";
+  for (const char *f : gm_fonts) {
+    if (readable(f)) {
+      load(f);
+      if (n > 0) break;
+    }
+  }
+  if (readable(gs_font)) load(gs_font);
+  return n;
 }
 
 fluid_settings_t *synth_settings(double rate) {
@@ -56,9 +71,10 @@ fluid_settings_t *synth_settings(double rate) {
   return s;
 }
 
-fluid_synth_t *synth_new(fluid_settings_t *settings, const char *soundfont) {
+fluid_synth_t *synth_new(fluid_settings_t *settings) {
   fluid_synth_t *synth = new_fluid_synth(settings);
-  if (synth && soundfont && soundfont[0]) fluid_synth_sfload(synth, soundfont, 1);
+  int ids[SYNTH_FONTS];
+  if (synth) synth_load_fonts(synth, ids);
   return synth;
 }
 

@@ -8,15 +8,19 @@
 
 namespace quil {
 
-// The SoundFont to load: the one set by synth_set_soundfont, else Debian's
-// GS SoundFont, else TimGM6mb. "" when none is readable.
-const char *synth_soundfont_path();
+constexpr int SYNTH_FONTS = 2;  // SoundFonts stacked in one synth at most
+
+// Loads the SoundFonts into the synth: the one chosen by #SOUNDFONT= when it
+// is readable, else a General MIDI base (FluidR3_GM, else TimGM6mb) with
+// Debian's GS SoundFont, which holds only the GS variation banks, stacked
+// over it. Stores the font ids and returns how many were loaded.
+int synth_load_fonts(fluid_synth_t *synth, int *ids);
 
 // Settings for a synth pair at the sample rate, with GS bank selection and
 // FluidSynth's own log output silenced.
 fluid_settings_t *synth_settings(double rate);
-// A synth with the SoundFont loaded (silent but working without one).
-fluid_synth_t *synth_new(fluid_settings_t *settings, const char *soundfont);
+// A synth with the SoundFonts loaded (silent but working without any).
+fluid_synth_t *synth_new(fluid_settings_t *settings);
 
 // Applies a packet of MIDI bytes (one or more messages, running status
 // inside the packet, or one exclusive message) to the synth.

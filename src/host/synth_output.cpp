@@ -1,5 +1,7 @@
 #include "host/synth_output.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -34,7 +36,8 @@ struct entry_data {
 
 fluid_settings_t *settings = nullptr;
 fluid_synth_t *synths[SYNTH_COUNT];
-int font_ids[SYNTH_COUNT] = {-1, -1};
+int fonts[SYNTH_COUNT][SYNTH_FONTS];  // loaded SoundFont ids of each synth
+int font_n[SYNTH_COUNT];
 fluid_audio_driver_t *audio = nullptr;
 
 // The scheduler's queue: a heap of keys, the messages in slots.
@@ -110,10 +113,9 @@ int synth_start() {
   if (settings) return 0;
   settings = synth_settings(44100.0);
   if (!settings) return -1;
-  const char *font = synth_soundfont_path();
   for (int i = 0; i < SYNTH_COUNT; ++i) {
-    synths[i] = synth_new(settings, nullptr);
-    font_ids[i] = synths[i] && font[0] ? fluid_synth_sfload(synths[i], font, 1) : -1;
+    synths[i] = new_fluid_synth(settings);
+    font_n[i] = synths[i] ? synth_load_fonts(synths[i], fonts[i]) : 0;
   }
   {
     std::lock_guard<std::mutex> hold(qlock);
@@ -141,7 +143,7 @@ void synth_stop() {
   for (int i = 0; i < SYNTH_COUNT; ++i) {
     if (synths[i]) delete_fluid_synth(synths[i]);
     synths[i] = nullptr;
-    font_ids[i] = -1;
+    font_n[i] = 0;
   }
   delete_fluid_settings(settings);
   settings = nullptr;
@@ -150,7 +152,7 @@ void synth_stop() {
 int synth_has_audio() { return audio != nullptr; }
 
 int synth_set_soundfont(const char *path) {
-  if (!path || !path[0]) return -1;
+  if (!path || !path[0] || access(path, R_OK) != 0) return -1;
   if (!settings) {
     synth_soundfont_choose(path);
     return 0;
@@ -165,8 +167,9 @@ int synth_set_soundfont(const char *path) {
     }
   }
   for (int i = 0; i < SYNTH_COUNT; ++i) {
-    if (font_ids[i] >= 0) fluid_synth_sfunload(synths[i], font_ids[i], 1);
-    font_ids[i] = ids[i];
+    for (int j = 0; j < font_n[i]; ++j) fluid_synth_sfunload(synths[i], fonts[i][j], 1);
+    fonts[i][0] = ids[i];
+    font_n[i] = 1;
   }
   synth_soundfont_choose(path);
   return 0;

@@ -1,5 +1,6 @@
 #include "host/synth_wav.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -52,7 +53,8 @@ s16 sample(float v) {
 }  // namespace
 
 struct synth_wav {
-  std::string path;
+  std::string path;  // the finished file
+  std::string temp;  // written first, renamed to path when complete
   FILE *file = nullptr;
   int rate = 44100;
   fluid_settings_t *settings = nullptr;
@@ -99,18 +101,23 @@ synth_wav *synth_wav_open(const char *path, int rate) {
   synth_wav *w = new synth_wav;
   w->path = path;
   w->rate = rate;
-  w->file = std::fopen(path, "wb");
+  // The samples go to a temporary file beside the target, so a failed
+  // render leaves any old file as it was.
+  w->temp = w->path + ".XXXXXX";
+  int fd = mkstemp(w->temp.data());
+  if (fd >= 0) {
+    fchmod(fd, 0644);
+    w->file = fdopen(fd, "wb");
+    if (!w->file) close(fd);
+  }
   w->settings = w->file ? synth_settings(rate) : nullptr;
   if (!w->settings) {
-    if (w->file) {
-      std::fclose(w->file);
-      unlink(path);
-    }
+    if (w->file) std::fclose(w->file);
+    if (fd >= 0) unlink(w->temp.c_str());
     release(w);
     return nullptr;
   }
-  const char *font = synth_soundfont_path();
-  for (fluid_synth_t *&s : w->synths) s = synth_new(w->settings, font);
+  for (fluid_synth_t *&s : w->synths) s = synth_new(w->settings);
   u8 h[44];
   wav_header(h, rate, 0);
   if (std::fwrite(h, 1, 44, w->file) != 44) w->failed = true;
@@ -132,7 +139,8 @@ int synth_wav_close(synth_wav *w, u64 end_ns) {
   bool ok = !w->failed && std::fseek(w->file, 0, SEEK_SET) == 0 &&
             std::fwrite(h, 1, 44, w->file) == 44 && std::fflush(w->file) == 0;
   if (std::fclose(w->file) != 0) ok = false;
-  if (!ok) unlink(w->path.c_str());
+  if (ok && std::rename(w->temp.c_str(), w->path.c_str()) != 0) ok = false;
+  if (!ok) unlink(w->temp.c_str());
   release(w);
   return ok ? 0 : -1;
 }

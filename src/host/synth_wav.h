@@ -16,7 +16,8 @@ synth_wav *synth_wav_open(const char *path, int rate);
 // Returns 0, or -1 after a write failure.
 int synth_wav_send(synth_wav *w, int k, const u8 *bytes, int len, u64 at_ns);
 // Renders up to end_ns, completes the file and frees everything. Returns 0
-// when the whole file was written; on failure the file is removed.
+// when the whole file was written; on failure nothing is left behind and an
+// old file of that name stays as it was.
 int synth_wav_close(synth_wav *w, u64 end_ns);
 
 }  // namespace quil
