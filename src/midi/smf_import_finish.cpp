@@ -1,0 +1,160 @@
+// Finishing a converted track: end event, tied notes joined, redundant events
+// dropped, repeated measures folded into same-measure references.
+#include <cstring>
+
+#include "midi/smf_import_state.h"
+
+namespace quil::smfin {
+
+namespace {
+
+// Events a join looks ahead at most, so that long runs of events without time
+// keep the work linear.
+constexpr int JOIN_LOOKAHEAD = 1024;
+constexpr int FOLD_OFFSET_MAX = 65491;  // a reference holds offset + 44 in 16 bits
+
+bool silent(const u8 *e) { return e[0] < 0x80 && (e[2] == 0 || e[3] == 0); }
+bool sounding(const u8 *e) { return e[0] < 0x80 && e[2] != 0 && e[3] != 0; }
+
+// A later note of the same key on the track's own channel, starting while
+// the first still sounds, is absorbed into the first.
+void join_ties() {
+  int n = len / 4;
+  int ch = head_ch;  // channel in effect
+  for (int i = 0; i < n; ++i) {
+    u8 *a = note + 4 * i;
+    if (a[0] == 0xE6) ch = a[2] - 1;
+    if (!sounding(a) || ch != head_ch || a[1] >= a[2]) continue;
+    int sum = a[1], c = ch;
+    for (int j = i + 1; j < n && j <= i + JOIN_LOOKAHEAD; ++j) {
+      if (sum >= 256 || sum >= a[2]) break;
+      u8 *b = note + 4 * j;
+      int code = b[0];
+      if (code == 0xE2 || code == 0xEC || code == 0xF8 || code == 0xF9 || code >= 0xFC) break;
+      if (code == 0xE6) c = b[2] - 1;
+      if (sounding(b) && b[0] == a[0] && c == head_ch) {
+        if (b[2] + sum > 255) break;
+        a[2] = static_cast<u8>(b[2] + sum);
+        b[2] = 0;
+      }
+      if (code <= 0xEF) sum += b[1];
+    }
+  }
+}
+
+// Moves the steps of a dropped event onto the event before it (w the output
+// position), or keeps them as a rest.
+int keep_time(int w, int st) {
+  if (st == 0) return w;
+  if (w > 0) {
+    u8 *p = note + w - 4;
+    if (p[0] <= 0xEF && p[1] + st <= 240) {
+      p[1] = static_cast<u8>(p[1] + st);
+      return w;
+    }
+  }
+  u8 *e = note + w;
+  e[0] = 0;
+  e[1] = static_cast<u8>(st);
+  e[2] = e[3] = 0;
+  return w + 4;
+}
+
+void compact() {
+  int w = 0, base_hi = -1, base_mid = -1;
+  for (int r = 0; r < len; r += 4) {
+    u8 *e = note + r;
+    if (e[0] >= 0xFC) base_hi = base_mid = -1;
+    if (e[0] == 0xDD) {
+      bool same = e[2] == base_hi && e[3] == base_mid;
+      bool next_base = r + 4 < len && note[r + 4] == 0xDD;
+      if (same || next_base) {
+        w = keep_time(w, e[1]);
+        continue;
+      }
+      base_hi = e[2];
+      base_mid = e[3];
+    } else if (silent(e) && w > 0) {
+      u8 *p = note + w - 4;
+      if (p[0] <= 0xEF && p[1] + e[1] <= 240) {
+        p[1] = static_cast<u8>(p[1] + e[1]);
+        continue;
+      }
+    }
+    if (w != r) std::memcpy(note + w, e, 4);
+    w += 4;
+  }
+  len = w;
+}
+
+u32 measure_hash(const u8 *p, int n) {
+  u32 h = 2166136261u;
+  for (int i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
+  return h;
+}
+
+// Each measure equal to an earlier copied measure becomes a reference to it.
+void fold() {
+  int bars = 1;
+  for (int r = 0; r < len; r += 4) {
+    u8 *e = note + r;
+    if (e[0] == 0xFD) ++bars;
+    if (silent(e)) e[0] = e[2] = e[3] = 0;
+  }
+  if (bars < 2 || bars > SAME_BARS) return;
+  static int at[SAME_BARS], size[SAME_BARS];  // copied measures in the output
+  static u32 hash[SAME_BARS];
+  static bool copied[SAME_BARS];
+  int w = 0, r = 0, index = 0;
+  while (r < len) {
+    int end = r;
+    while (end < len && note[end] != 0xFD && note[end] != 0xFE) end += 4;
+    if (end < len) end += 4;
+    int n = end - r;
+    u32 h = measure_hash(note + r, n);
+    int found = -1;
+    if (note[end - 4] == 0xFD) {
+      for (int k = 0; k < index && found < 0; ++k)
+        if (copied[k] && size[k] == n && hash[k] == h && at[k] <= FOLD_OFFSET_MAX &&
+            !std::memcmp(note + at[k], note + r, n))
+          found = k;
+    }
+    copied[index] = found < 0;
+    if (found >= 0) {
+      int off = at[found] + 44;
+      u8 *e = note + w;
+      e[0] = 0xFC;
+      e[1] = static_cast<u8>(found);
+      e[2] = static_cast<u8>((off & 0xFC) + ((found >> 8) & 3));
+      e[3] = static_cast<u8>(off >> 8);
+      w += 4;
+    } else {
+      at[index] = w;
+      size[index] = n;
+      hash[index] = h;
+      if (w != r) std::memmove(note + w, note + r, n);
+      w += n;
+    }
+    ++index;
+    r = end;
+  }
+  len = w;
+}
+
+}  // namespace
+
+void track_end() {
+  if (trackidx > 0)
+    while (len > 0 && (note[len - 4] == 0xFD || silent(note + len - 4))) len -= 4;
+  // Room for the end event is always kept.
+  u8 *e = note + len;
+  e[0] = 0xFE;
+  e[1] = e[2] = e[3] = 0;
+  len += 4;
+  join_ties();
+  compact();
+  if (sameflag) fold();
+  if (len > 65488) warn("Track overflow.\n");
+}
+
+}  // namespace quil::smfin
