@@ -56,21 +56,26 @@ void dest_flush() {
 const midi_host_ops host_ops = {dest_count, dest_name, dest_uid,   dest_hardware,
                                 dest_send,  dest_sysex, dest_flush, synth_set_soundfont};
 
-std::once_flag started;
+std::mutex start_lock;
+bool started = false;
 
 }  // namespace
 
 void CoreMIDIInitIfNeeded() {
-  std::call_once(started, [] {
-    synth_start();
-    alsa_start();
-    midi_host_install(&host_ops);
-    CoreMIDISelectDeviceForPort(0, 0);
-    CoreMIDISelectDeviceForPort(1, 1);
-  });
+  std::lock_guard<std::mutex> hold(start_lock);
+  if (started) return;
+  started = true;
+  synth_start();
+  alsa_start();
+  midi_host_install(&host_ops);
+  CoreMIDISelectDeviceForPort(0, 0);
+  CoreMIDISelectDeviceForPort(1, 1);
 }
 
 void CoreMIDIShutdown() {
+  std::lock_guard<std::mutex> hold(start_lock);
+  if (!started) return;
+  started = false;
   midi_host_install(nullptr);
   synth_stop();
   alsa_stop();

@@ -8,7 +8,8 @@ namespace quil {
 // as the core's MIDI output; the first call binds destination 0 to port slot
 // 0 and destination 1 to slot 1. Call before the core thread starts.
 void CoreMIDIInitIfNeeded();
-// Ends the audio output, the scheduler and the sequencer client.
+// Ends the audio output, the scheduler and the sequencer client; the core
+// has no destinations until the next CoreMIDIInitIfNeeded.
 void CoreMIDIShutdown();
 
 }  // namespace quil

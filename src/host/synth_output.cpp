@@ -44,6 +44,7 @@ fluid_audio_driver_t *audio = nullptr;
 std::mutex qlock;
 std::condition_variable qwake;   // the scheduler: a new earliest entry or the end
 std::condition_variable qspace;  // senders waiting for a free slot
+std::condition_variable qend;    // the silent renderer: the end
 entry_key heap[SYNTH_QUEUE];
 int heap_n = 0;
 entry_data slots[SYNTH_QUEUE];
@@ -52,6 +53,7 @@ int free_n = 0;
 u64 next_seq = 0;
 bool quit = true;  // no scheduler running
 std::thread scheduler;
+std::thread silent;  // renders and discards while there is no audio output
 void (*watch)(int, const u8 *, int, u64, u64) = nullptr;
 
 using clock_point = std::chrono::steady_clock::time_point;
@@ -84,6 +86,23 @@ void schedule_loop() {
     synth_apply(synths[item.synth], item.bytes, item.len);
     if (seen) seen(item.synth, item.bytes, item.len, k.stamp, midi_now());
     hold.lock();
+  }
+}
+
+// Without an audio device the synths are still rendered, into nothing, so
+// their voices start, end and are silenced as they would be with sound.
+// Idle synths are not rendered.
+void silent_loop() {
+  constexpr int frames = 441;  // 10 ms
+  static float left[frames], right[frames];
+  std::unique_lock<std::mutex> hold(qlock);
+  while (!quit) {
+    hold.unlock();
+    bool busy = false;
+    for (fluid_synth_t *s : synths) busy = busy || fluid_synth_get_active_voice_count(s) > 0;
+    if (busy) synth_mix(synths, SYNTH_COUNT, frames, left, right);
+    hold.lock();
+    qend.wait_for(hold, std::chrono::milliseconds(10), [] { return quit; });
   }
 }
 
@@ -126,6 +145,7 @@ int synth_start() {
   }
   scheduler = std::thread(schedule_loop);
   open_audio();
+  if (!audio) silent = std::thread(silent_loop);
   return 0;
 }
 
@@ -139,7 +159,9 @@ void synth_stop() {
   }
   qwake.notify_all();
   qspace.notify_all();
+  qend.notify_all();
   if (scheduler.joinable()) scheduler.join();
+  if (silent.joinable()) silent.join();
   for (int i = 0; i < SYNTH_COUNT; ++i) {
     if (synths[i]) delete_fluid_synth(synths[i]);
     synths[i] = nullptr;
