@@ -1,6 +1,5 @@
 #include "midi/rcp_convert.h"
 
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -80,13 +79,12 @@ int rcptomid_init_track_buffer(rcp_conv_state *s) {
   s->smf_ports = smf_ports;
   s->ydev = s->rdev = 0x10;
   s->ymodel = s->rmodel = 0x16;
-  s->clock = -1;
   s->budget = RCP_EVENT_BUDGET;
   for (auto &tr : s->trk) {
     tr.step = 1;
     tr.delta = -1;
-    tr.lo = 127;
-    tr.hi = 0;
+    tr.now = -1;
+    tr.first = -1;
     tr.ybase_hi = tr.rbase_hi = -1;
   }
   return 0;
@@ -222,75 +220,6 @@ int rcptomid_set_new_event(rcp_conv_state *s, int t) {
     return -1;
   }
   return timeless ? 1 : 0;
-}
-
-void rcp_note_off(rcp_conv_state *s, int t, int k, int slot) {
-  rcp_track_state &tr = s->trk[t];
-  int ch = slot & 15;
-  int port = slot < 32 ? slot >> 4 : tr.hport;
-  u8 *b = s->ev;
-  int n = 0;
-  bool wrap = s->smf_ports && port != tr.port;
-  if (wrap) {
-    b[n++] = 0xFF, b[n++] = 0x21, b[n++] = 0x01, b[n++] = static_cast<u8>(port);
-    b[n++] = 0x00;
-  }
-  b[n++] = static_cast<u8>(0x80 + ch), b[n++] = static_cast<u8>(k), b[n++] = 0x00;
-  if (wrap) {
-    b[n++] = 0x00;
-    b[n++] = 0xFF, b[n++] = 0x21, b[n++] = 0x01, b[n++] = static_cast<u8>(tr.port);
-  }
-  s->ev_len = n;
-  s->ev_note_off = 1;
-  s->ev_port = port;
-
-  std::uint64_t bit = 1ULL << slot;
-  if (!(tr.sounding[k] & bit)) return;
-  tr.sounding[k] &= ~bit;
-  if (--tr.nsound == 0) {
-    tr.lo = 127;
-    tr.hi = 0;
-    return;
-  }
-  if (tr.sounding[k]) return;
-  if (k == tr.lo)
-    while (tr.lo < tr.hi && !tr.sounding[tr.lo]) ++tr.lo;
-  if (k == tr.hi)
-    while (tr.hi > tr.lo && !tr.sounding[tr.hi]) --tr.hi;
-}
-
-int rcp_next_off(const rcp_conv_state *s, int t, int *k, int *slot) {
-  const rcp_track_state &tr = s->trk[t];
-  int best = -1;
-  if (!tr.nsound) return best;
-  for (int n = tr.lo; n <= tr.hi; ++n) {
-    for (std::uint64_t m = tr.sounding[n]; m; m &= m - 1) {
-      int sl = std::countr_zero(m);
-      int c = tr.cnt[n][sl];
-      if (best < 0 || c < best) {
-        best = c;
-        *k = n;
-        *slot = sl;
-        if (c == 0) return 0;
-      }
-    }
-  }
-  return best;
-}
-
-void rcp_lower_counters(rcp_conv_state *s, int t, int n) {
-  rcp_track_state &tr = s->trk[t];
-  if (!tr.nsound || n <= 0) return;
-  for (int k = tr.lo; k <= tr.hi; ++k) {
-    for (std::uint64_t m = tr.sounding[k]; m; m &= m - 1) {
-      s16 &c = tr.cnt[k][std::countr_zero(m)];
-      c = c > n ? static_cast<s16>(c - n) : 0;
-    }
-  }
-}
-
-bool rcp_event_wanted(const rcp_conv_state *s, int t) {
-  return s->ev_len > 0 && (s->trk[t].on || s->ev_note_off);
 }
 
 void rcp_key_signature(int key, u8 *sf, u8 *mi) {

@@ -56,12 +56,18 @@ struct rcp_track_state {
   int pos;          // offset of the current event, -1 once finished
   long long delta;  // steps since the last event written to the stream
   int code, step, gate, vel;  // current event; step also counts down to the next read
-  // Sounding notes: bit s of sounding[k] is set while note k sounds on slot s,
-  // and cnt[k][s] holds the steps until its note-off.
+  long long now;    // the track's time in steps, -1 before its first step
+  // Sounding notes. Each ends within 255 steps of now, so they are kept on a
+  // wheel of 256 steps: bit s of sounding[k] is set while note k sounds on
+  // slot s, due[k][s] is the low byte of the step at which it ends, wheel[b]
+  // marks the notes with a slot ending at a step whose low byte is b, and
+  // busy marks the wheel's occupied steps.
   std::uint64_t sounding[128];
-  s16 cnt[128][RCP_NOTE_SLOTS];
-  int lo, hi;   // note range that may be sounding (127, 0 when none)
-  int nsound;   // notes sounding
+  u8 due[128][RCP_NOTE_SLOTS];
+  std::uint64_t wheel[256][2];
+  std::uint64_t busy[4];
+  int first;  // wheel step of the first note to end, -1 when not known
+  int nsound;
   int ybase_hi, ybase_mid;  // Yamaha base address, high -1 until set
   int rbase_hi, rbase_mid;  // Roland base address, high -1 until set
   int depth;
@@ -86,7 +92,6 @@ struct rcp_conv_state {
   int tempo;    // base tempo, quarter notes per minute
   int beat1, beat2, key, bias;
   int ntracks;
-  long long clock;  // time of the track being converted, for its tempo events
   u8 user_exc[8][24];
   int ydev, ymodel;  // Yamaha device number and model
   int rdev, rmodel;  // Roland device identifier and model
@@ -126,21 +131,32 @@ int rcptomid_read_rcp_header(rcp_conv_state *s);
 // -1 when the track has finished.
 int rcptomid_set_new_event(rcp_conv_state *s, int t);
 
+// Marks note k sounding on slot for gate steps from now (gate 1..255);
+// returns false when it was sounding already (it then takes the new gate).
+bool rcp_note_start(rcp_conv_state *s, int t, int k, int slot, int gate);
+
 // Puts the note-off of note k on slot into the event buffer and marks it not
 // sounding.
 void rcp_note_off(rcp_conv_state *s, int t, int k, int slot);
 
-// The least remaining gate among track t's sounding notes, with its note and
-// slot (the lowest note, then the lowest slot, among equal ones); -1 when no
-// note sounds.
-int rcp_next_off(const rcp_conv_state *s, int t, int *k, int *slot);
+// The steps from now until the first of track t's sounding notes ends, with
+// its note and slot (the lowest note, then the lowest slot, among notes that
+// end together); -1 when no note sounds.
+int rcp_next_off(rcp_conv_state *s, int t, int *k, int *slot);
 
-// Lowers every sounding note's remaining gate by n, not below 0.
-void rcp_lower_counters(rcp_conv_state *s, int t, int n);
+// The steps from now until the first of track t's sounding notes ends; -1
+// when no note sounds.
+int rcp_next_end(rcp_conv_state *s, int t);
+
+// Lets track t's time run on by n steps: now goes up and the remaining step
+// down. n must not pass the end of a sounding note (rcp_next_off).
+void rcp_advance(rcp_conv_state *s, int t, int n);
 
 // True when the event buffer's output belongs in track t's stream or on its
 // port: the track is switched on, or the output is a note-off.
-bool rcp_event_wanted(const rcp_conv_state *s, int t);
+inline bool rcp_event_wanted(const rcp_conv_state *s, int t) {
+  return s->ev_len > 0 && (s->trk[t].on || s->ev_note_off);
+}
 
 // The key signature meta bytes for a key in the header encoding.
 void rcp_key_signature(int key, u8 *sf, u8 *mi);

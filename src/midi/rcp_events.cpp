@@ -104,15 +104,7 @@ int rcp_note_on(rcp_conv_state *s, int t) {
     if (k < 0) k = 0;
   }
   int slot = tr.port <= 1 ? tr.port * 16 + tr.channel : 32 + tr.channel;
-  std::uint64_t bit = 1ULL << slot;
-  if (!(tr.sounding[k] & bit)) {
-    put(s, {0x90 + tr.channel, k, tr.vel});
-    tr.sounding[k] |= bit;
-    ++tr.nsound;
-  }
-  tr.cnt[k][slot] = static_cast<s16>(tr.gate);
-  if (k < tr.lo) tr.lo = k;
-  if (k > tr.hi) tr.hi = k;
+  if (rcp_note_start(s, t, k, slot, tr.gate)) put(s, {0x90 + tr.channel, k, tr.vel});
   return 0;
 }
 

@@ -9,7 +9,7 @@ namespace quil {
 
 namespace {
 
-bool add_tempo(rcp_conv_state *s) {
+bool add_tempo(rcp_conv_state *s, int t) {
   if (s->ntempo == s->tempo_cap) {
     int cap = s->tempo_cap * 2;
     void *p = std::realloc(s->tempos, static_cast<std::size_t>(cap) * sizeof(rcp_tempo));
@@ -18,7 +18,7 @@ bool add_tempo(rcp_conv_state *s) {
     s->tempo_cap = cap;
   }
   const u8 *b = s->ev;
-  s->tempos[s->ntempo++] = {s->clock, static_cast<u32>(b[3] << 16 | b[4] << 8 | b[5])};
+  s->tempos[s->ntempo++] = {s->trk[t].now, static_cast<u32>(b[3] << 16 | b[4] << 8 | b[5])};
   return true;
 }
 
@@ -35,23 +35,32 @@ int put_event(rcp_conv_state *s, rcp_track_state &tr, const u8 *bytes, int n) {
     std::fprintf(stderr, "%lld\n", tr.delta);
     tr.delta = 0;
   }
-  std::size_t before = tr.out.len;
-  if (!smf_put_delta(tr.out, tr.delta) || !smf_put(tr.out, bytes, static_cast<std::size_t>(n))) {
+  smf_stream &out = tr.out;
+  std::size_t before = out.len;
+  if (tr.delta > static_cast<long long>(SMF_NUMBER_MAX) && !smf_put_delta(out, tr.delta)) {
     s->nomem = 1;
     return 1;
   }
+  // Room for the delta and, for short events, a fixed 16-byte copy.
+  if (!smf_reserve(out, 4 + 16 + static_cast<std::size_t>(n))) {
+    s->nomem = 1;
+    return 1;
+  }
+  if (tr.delta <= static_cast<long long>(SMF_NUMBER_MAX))
+    out.len += smf_number(static_cast<u32>(tr.delta), out.data + out.len);
+  if (n <= 16 && bytes == s->ev)
+    std::memcpy(out.data + out.len, bytes, 16);
+  else
+    std::memcpy(out.data + out.len, bytes, static_cast<std::size_t>(n));
+  out.len += static_cast<std::size_t>(n);
   tr.delta = 0;
-  return charge(s, static_cast<long long>(tr.out.len - before)) ? 0 : 1;
+  return charge(s, static_cast<long long>(out.len - before)) ? 0 : 1;
 }
 
-// Lets time run on by n steps: the clock, the delta, the remaining step and
-// every sounding note's remaining gate.
+// Lets time run on by n steps; the delta counts them too.
 void advance(rcp_conv_state *s, int t, int n) {
-  rcp_track_state &tr = s->trk[t];
-  s->clock += n;
-  tr.delta += n;
-  tr.step -= n;
-  rcp_lower_counters(s, t, n);
+  rcp_advance(s, t, n);
+  s->trk[t].delta += n;
 }
 
 }  // namespace
@@ -61,7 +70,7 @@ int flush_event(rcp_conv_state *s, int t) {
   int r = 0;
   if (s->ev_len == 0) return 0;
   if (s->ev_len == 6 && s->ev[0] == 0xFF && s->ev[1] == 0x51) {
-    if (!add_tempo(s)) {
+    if (!add_tempo(s, t)) {
       s->nomem = 1;
       r = 1;
     } else if (!charge(s, sizeof(rcp_tempo))) {
@@ -79,7 +88,6 @@ int rcp_convert_track(rcp_conv_state *s, int t) {
   if (tr.finished) return 0;  // a track the image does not hold
   s->ydev = s->rdev = 0x10;
   s->ymodel = s->rmodel = 0x16;
-  s->clock = -1;
   if (tr.on) {
     u8 head[48] = {0xFF, 0x03, 36};
     for (int i = 0; i < 36; ++i) head[3 + i] = tr.comment[i] ? tr.comment[i] : ' ';
@@ -93,9 +101,10 @@ int rcp_convert_track(rcp_conv_state *s, int t) {
   while (!tr.finished) {
     // Note-offs due before the next event, or with it, come first.
     for (;;) {
-      int f = rcp_next_off(s, t, &k, &slot);
+      int f = rcp_next_end(s, t);
       if (f < 0 || f > tr.step) break;
       advance(s, t, f);
+      rcp_next_off(s, t, &k, &slot);
       rcp_note_off(s, t, k, slot);
       if (flush_event(s, t)) return 1;
     }
@@ -108,10 +117,7 @@ int rcp_convert_track(rcp_conv_state *s, int t) {
   if (s->overrun) return 1;
   // The notes still sounding end with the track, in the order of their
   // remaining gates.
-  for (;;) {
-    int f = rcp_next_off(s, t, &k, &slot);
-    if (f < 0) break;
-    rcp_lower_counters(s, t, f);
+  while (rcp_next_off(s, t, &k, &slot) >= 0) {
     rcp_note_off(s, t, k, slot);
     if (flush_event(s, t)) return 1;
   }

@@ -20,8 +20,7 @@ int smf_number_conversion(u32 n, u8 out[4]) {
   return len;
 }
 
-bool smf_reserve(smf_stream &s, std::size_t n) {
-  if (s.cap - s.len >= n) return true;
+bool smf_grow(smf_stream &s, std::size_t n) {
   std::size_t want = s.len + n;
   std::size_t cap = s.cap + s.cap / 2;
   if (cap < want) cap = want;

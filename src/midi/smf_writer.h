@@ -15,6 +15,15 @@ constexpr u32 SMF_NUMBER_MAX = 0x0FFFFFFF;
 // 1..4, or 0 when n is above SMF_NUMBER_MAX.
 int smf_number_conversion(u32 n, u8 out[4]);
 
+// The same, for the writer's most common case inline.
+inline int smf_number(u32 n, u8 *out) {
+  if (n < 0x80) {
+    out[0] = static_cast<u8>(n);
+    return 1;
+  }
+  return smf_number_conversion(n, out);
+}
+
 // A byte buffer that grows in 64 KB steps (and by at least half its size, so
 // long streams are not copied over and over). A zeroed stream is empty and
 // holds no memory.
@@ -26,7 +35,8 @@ struct smf_stream {
 
 // Makes room for n more bytes; false when memory runs out (the stream is
 // left as it was).
-bool smf_reserve(smf_stream &s, std::size_t n);
+bool smf_grow(smf_stream &s, std::size_t n);
+inline bool smf_reserve(smf_stream &s, std::size_t n) { return s.cap - s.len >= n || smf_grow(s, n); }
 void smf_free(smf_stream &s);
 
 // Appends bytes; false when memory runs out.

@@ -60,6 +60,24 @@ TEST(RcpConvertTiming, NoteOffsRestsRepeatedPitchesAndGatesPastTheEnd) {
                                    " 0A 80 43 00 00 80 3C 00 00 FF 2F 00");
 }
 
+TEST(RcpConvertTiming, GatesAcrossTheStepWheelAndShortenedRepeats) {
+  rcp_song song = one_track();
+  song.track(0)
+      .add(0, 250, 0, 0)
+      .add(60, 0, 10, 100)    // t250
+      .add(61, 0, 255, 100)
+      .add(62, 20, 5, 100)
+      .add(60, 255, 255, 100) // t270, ends at 525 with the end mark
+      .end();
+  EXPECT_EQ(first_track(song), track_intro() +
+                                   " 81 7A 90 3C 64 00 90 3D 64 00 90 3E 64"
+                                   " 05 80 3E 00 05 80 3C 00 0A 90 3C 64"
+                                   " 81 6B 80 3D 00 14 80 3C 00 00 FF 2F 00");
+  rcp_song again = one_track();
+  again.track(0).add(60, 5, 10, 100).add(60, 5, 2, 100).end();
+  EXPECT_EQ(first_track(again), track_intro() + " 00 90 3C 64 07 80 3C 00 03 FF 2F 00");
+}
+
 TEST(RcpConvertTiming, KeyShiftPlayBiasAndRhythmMarker) {
   struct {
     int shift, bias, note;
