@@ -1,0 +1,384 @@
+// Key lines of the configuration reader. Keys are found anywhere in the
+// upper-cased line; the value of a key starts where it would if the key began
+// the line (after the key's own length).
+#include <cstring>
+
+#include "console/host_settings.h"
+#include "core/settings.h"
+#include "editor/note_text.h"
+#include "editor/text_util.h"
+#include "files/config.h"
+#include "files/config_reader.h"
+
+namespace quil {
+
+namespace {
+
+struct switch_key {
+  const char *key;
+  u32 *flags;
+  u32 bit;
+};
+
+const switch_key switches[] = {
+    {"#FSEL_MOV=OFF", &cnfflag, CNF_FSEL_MOV_OFF},
+    {"#SAVE_DEF=RCP", &cnfflag, CNF_SAVE_DEF_RCP},
+    {"#PAS_READ=OFF", &cnfflag, CNF_PAS_OFF},
+    {"#TSET_OPT=ON", &cnfflag, CNF_TSET_OPT_ON},
+    {"#TEDT_OPT=ON", &cnfflag, CNF_TEDT_OPT_ON},
+    {"#REPL_SEL=ON", &cnfflag, CNF_REPL_SEL_ON},
+    {"#ONE_CHORD=ON", &cnfflag, CNF_ONE_CHORD_ON},
+    {"#VIS_WIDE=ON", &cnfflag, CNF_VIS_WIDE_ON},
+    {"#BAR_REV=ON", &cnfflag, CNF_BAR_REV_ON},
+    {"#TONENAME=OFF", &cmdflag, CMD_TONENAME_OFF},
+    {"#ENTER=ON", &cmdflag, CMD_ENTER_ON},
+    {"#SPC_SEL=ON", &cmdflag, CMD_SPC_SEL_ON},
+    {"#PROG_MIN=1", &cmdflag, CMD_PROG_MIN_1},
+    {"#NOTEOFF=ON", &cmdflag, CMD_NOTEOFF_ON},
+    {"#ROL_HEX=ON", &cmdflag, CMD_ROL_HEX_ON},
+    {"#RHY_TRK=ON", &cmdflag, CMD_RHY_TRK_ON},
+    {"#RHY_TRK=OFF", &cmdflag, CMD_RHY_TRK_OFF},
+    {"#TONESEL=OFF", &cmdflag, CMD_TONESEL_OFF},
+    {"#TSELBANK=ON", &cmdflag, CMD_TSELBANK_ON},
+    {"#MP_MLSP=OFF", &cmdflag, CMD_MP_MLSP_OFF},
+};
+
+struct path_key {
+  const char *key;
+  char *path;
+};
+
+const path_key path_keys[] = {
+    {"#DEF_FILE=", def_file}, {"#DEF_PATH=", def_path}, {"#FON_PATH=", fon_path},
+    {"#HLP_PATH=", hlp_path}, {"#PRT_PATH=", prt_path}, {"#TRK_PATH=", trk_path},
+};
+
+struct bank_key {
+  const char *key;
+  int start;
+  int word;
+  u16 bits;
+};
+
+const bank_key bank_keys[] = {
+    {"#GS_PBANK", 896, 7, 0x80},    {"#GS_RBANK", 1024, 8, 0xC0},   {"#GM_PBANK", 1152, 9, 0x80},
+    {"#GM_RBANK", 1280, 10, 0xC0},  {"#GX_PBANK", 1408, 11, 0x80},  {"#GX_RBANK", 1536, 12, 0xC0},
+    {"#GY_PBANK", 1664, 13, 0x80},  {"#GY_RBANK", 1792, 14, 0xC0},  {"#GS_PGROUP", 2048, 16, 0x80},
+    {"#GS_RGROUP", 2176, 17, 0xC0},
+};
+
+struct mode_key {
+  const char *key;
+  int word;
+};
+
+const mode_key mode_keys[] = {
+    {"#GS_MODE=", 7}, {"#GM_MODE=", 9}, {"#GX_MODE=", 11}, {"#GY_MODE=", 13}};
+
+int key_len(const char *key) { return static_cast<int>(std::strlen(key)); }
+
+// The comma list after the first "=" of the line, or null without one.
+const char *list_after_eq(const char *line) {
+  const char *eq = std::strchr(line, '=');
+  return eq ? eq + 1 : nullptr;
+}
+
+// The text of line from `from` up to (not including) the first comma after
+// it, and where the rest after that comma starts (null without a comma).
+const char *upto_comma(const char *from, char *out, int cap) {
+  const char *p = from;
+  next_field(p, out, cap);
+  return p;
+}
+
+void program_line(const char *line, const char *up, int base) {
+  char letter = up[9];
+  if (letter < 'A' || letter > 'Z' || std::strlen(line) < 11) return;
+  int e = base + (letter - 'A');
+  const char *p = value_at(line, 11);
+  char fields[4][LINE_MAX + 1] = {};
+  for (int k = 0; k < 4 && p; ++k) {
+    // A comma written as "\," belongs to the field (once per field).
+    const char *comma = std::strchr(p, ',');
+    char *out = fields[k];
+    if (comma && comma > p && comma[-1] == '\\') {
+      std::size_t n = static_cast<std::size_t>(comma - 1 - p);
+      std::memcpy(out, p, n);
+      out[n] = ',';
+      out[n + 1] = 0;
+      p = comma + 1;
+      char rest[LINE_MAX + 1];
+      next_field(p, rest, static_cast<int>(sizeof rest) - static_cast<int>(n) - 1);
+      std::strcat(out, rest);
+    } else {
+      next_field(p, out, LINE_MAX + 1);
+    }
+    spcut(out);
+  }
+  if (!fields[2][0]) return;  // no command line: the entry is left as it was
+  text_cut(chcom_s[e], fields[0], 48);
+  text_cut(chcom_c[e], fields[1], 15);
+  text_cut(chcom_s[e] + 50, fields[2], 48);
+  text_cut(chcom_c[e] + 16, fields[3], 15);
+}
+
+void pattern_line(const char *line, const char *up, int list, int at) {
+  if (static_cast<int>(std::strlen(up)) <= at) return;
+  char c = up[at], next = up[at + 1];
+  bool next_letter = next >= 'A' && next <= 'Z';
+  int e;
+  if (c == 'S' && next_letter) e = 26 + (next - 'A');
+  else if (c >= 'A' && c <= 'Z') e = c - 'A';
+  else if (c == ' ' && next_letter) e = next - 'A';
+  else return;
+  const char *first = std::strchr(line, ',');
+  if (!first) return;
+  const char *second = std::strchr(first + 1, ',');
+  if (!second) return;
+  char title[LINE_MAX + 1], pattern[LINE_MAX + 1];
+  std::size_t n = static_cast<std::size_t>(second - first - 1);
+  std::memcpy(title, first + 1, n);
+  title[n] = 0;
+  spcut(title);
+  const char *p = second + 1;
+  while (*p == ' ') ++p;
+  text_cut(pattern, p, LINE_MAX);
+  spcut(pattern);
+  text_cut(repl_t[list * PROGRAM_ENTRIES + e], title, 35);
+  text_cut(repl_d[list * PROGRAM_ENTRIES + e], pattern, 35);
+}
+
+void mplay_line(const char *line) {
+  int first = static_cast<unsigned char>(value_at(line, 7)[0]) - 48;
+  if (first < 0 || first > 15) return;
+  const char *p = std::strlen(line) >= 9 ? line + 9 : nullptr;
+  char field[LINE_MAX + 1];
+  for (int e = first; e < 16 && next_field(p, field, sizeof field); ++e) {
+    text_cut(field, field, 15);
+    spcut(field);
+    if (field[0]) std::strcpy(mplay[e], field);  // an empty command sets nothing
+  }
+}
+
+// Fields of a number list into bytes from index `from` up to index `to`.
+void byte_list(const char *p, u8 *dst, int from, int to) {
+  char field[LINE_MAX + 1];
+  for (int i = from; i <= to && next_field(p, field, sizeof field); ++i) dst[i] = static_cast<u8>(num(field));
+}
+
+void keyst_line(const char *line) {
+  const char *p = list_after_eq(line);
+  char field[LINE_MAX + 1];
+  if (!next_field(p, field, sizeof field)) return;
+  int note = ctc(0x40, field, 0);
+  if (note < 0 || note > 127) return;
+  if (next_field(p, field, sizeof field)) keyst_table[note] = static_cast<u8>(num(field));
+  if (next_field(p, field, sizeof field)) keyst_table[128 + note] = static_cast<u8>(num(field));
+}
+
+void palet_line(const char *line) {
+  const char *eq = std::strchr(line, '=');
+  const char *start = value_at(line, 6);
+  if (!eq || eq < start) return;
+  char index[LINE_MAX + 1];
+  std::size_t n = static_cast<std::size_t>(eq - start);
+  std::memcpy(index, start, n);
+  index[n] = 0;
+  int k = str_val(index);
+  if (k < 0 || k > 15) return;
+  const char *p = eq + 1;
+  char field[LINE_MAX + 1];
+  for (; k < 16 && next_field(p, field, sizeof field); ++k) {
+    spcut(field);
+    palet_dat[k] = num(field);
+  }
+}
+
+void group_line(const char *line, const char *up) {
+  int i = value_at(up, 7)[0] == 'B' ? 17 : 1;
+  const char *p = list_after_eq(line);
+  char field[LINE_MAX + 1];
+  for (; i <= 32 && next_field(p, field, sizeof field); ++i) tim_asin2[i] = static_cast<u8>(num(field));
+}
+
+void part_line(def_reader &r, const char *line, const char *up) {
+  int n = num(value_at(up, 6));
+  if (n < 1 || n > PARTS) return;
+  const char *first = std::strchr(line, ',');
+  int offset = 0;
+  if (first) {
+    char field[LINE_MAX + 1];
+    const char *p = first + 1;
+    next_field(p, field, sizeof field);
+    text_cut(tim_head[n - 1], field, 23);
+    if (p) {
+      next_field(p, field, sizeof field);
+      text_cut(tim_sym[n - 1], field, 7);
+    }
+    if (p) offset = num(p);
+  }
+  if (n <= 4) {
+    static const int base[4] = {0, 192, 256, 384};
+    if (offset < 0 || offset > 511) offset = 0;
+    r.list = LIST_DIRECT;
+    r.pos = base[n - 1] + offset;
+  } else {
+    if (offset < 0 || offset > 127) offset = 0;
+    tone_list_start(r, n - 1, offset);
+  }
+}
+
+void card_line(def_reader &r, const char *line) {
+  char number[LINE_MAX + 1];
+  const char *rest = upto_comma(value_at(line, 6), number, sizeof number);
+  int n = num(number);
+  if (n < 1 || n > 16) return;
+  if (rest) text_cut(card_name[n], rest, 63);
+  tone_list_start(r, n + 15, 0);
+}
+
+void user_exc_line(const char *line) {
+  char number[LINE_MAX + 1];
+  const char *rest = upto_comma(value_at(line, 10), number, sizeof number);
+  int n = num(number);
+  if (n < 0 || n > 7 || !rest) return;
+  char data[LINE_MAX + 1];
+  const char *name = upto_comma(rest, data, sizeof data);
+  if (!name) return;
+  user_exc_read(data, def_user_exc_data[n], 24);
+  std::memset(def_user_exc_memo[n], 0, sizeof def_user_exc_memo[n]);
+  text_cut(def_user_exc_memo[n], name, 24);
+}
+
+void rhy_as_line(def_reader &r, const char *line) {
+  const char *p = list_after_eq(line);
+  char field[LINE_MAX + 1];
+  for (int k = 0; k < 6 && next_field(p, field, sizeof field); ++k) {
+    int v = k == 0 ? strch(0, field) : num(field);
+    bool take = (k >= 1 && k <= 4) ? v <= 127 : (v >= 0 && v <= 127);
+    if (take) rhy_stest[k] = static_cast<u8>(v);
+  }
+  r.list = LIST_RHYTHM;
+  r.rhy_entry = 0;
+  r.rhy_field = 0;
+}
+
+// A number in [lo, hi] from the value, or keep the setting.
+template <class T>
+void ranged(const char *line, int at, int lo, int hi, T &setting) {
+  const char *v = value_at(line, at);
+  if (!v[0]) return;
+  int n = num(v);
+  if (n >= lo && n <= hi) setting = static_cast<T>(n);
+}
+
+}  // namespace
+
+int key_line(def_reader &r, const char *line) {
+  char up[LINE_MAX + 1];
+  text_cut(up, line, LINE_MAX);
+  jstrupr(up);
+  auto has = [&](const char *key) { return str_search(up, key) != 0; };
+
+  if (has("#END")) return 1;
+  if (has("#COMMENT=")) text_cut(comment, value_at(line, 9), 63);
+  for (const auto &k : path_keys)
+    if (has(k.key) && !k.path[0]) text_cut(k.path, value_at(line, key_len(k.key)), PATH_SIZE - 1);
+  for (const auto &s : switches)
+    if (has(s.key)) *s.flags |= s.bit;
+  if (has("#THRUMODE=ON")) thrumode = 1;
+  if (has("#TIME_LAG=")) ranged(line, 10, 100, 65535, tm_lag);
+  if (has("#EDIT_MODE=")) ranged(line, 11, 0, 5, inpmode);
+  if (has("#GRAP_MODE=")) ranged(line, 11, 0, 7, grpmode);
+  if (has("#VIS_RESO=")) ranged(line, 10, 1, 100, vis_reso);
+  if (r.config && has("#PROGRAM=")) program_line(line, up, 0);
+  if (r.config && has("#SUBPROG=")) program_line(line, up, 26);
+  if (has("#REPLACE=")) pattern_line(line, up, 0, 9);
+  if (has("#DELETE=")) pattern_line(line, up, 1, 8);
+  if (has("#FIND=")) pattern_line(line, up, 2, 6);
+  if (r.config && has("#MPLAY=")) mplay_line(line);
+  if (has("#RHY_VEL=")) {
+    const char *p = list_after_eq(line);
+    char field[LINE_MAX + 1];
+    for (int i = 1; i <= 15 && next_field(p, field, sizeof field); ++i) {
+      int v = num(field);
+      if (v >= 0 && v <= 127) rhy_vel[i] = static_cast<u8>(v);
+    }
+  }
+  if (has("#FKEY_ST=")) byte_list(list_after_eq(line), stgt_def, 0, 29);
+  if (has("#FKEY_GT=")) byte_list(list_after_eq(line), stgt_def, 10, 29);
+  if (has("#FKEY_VE=")) byte_list(list_after_eq(line), stgt_def, 20, 29);
+  if (has("#KEYST=")) keyst_line(line);
+  if (has("#PALET")) palet_line(line);
+  if (has("#MODULE=")) text_cut(module, value_at(line, 8), 63);
+  if (has("#ID=")) {
+    const char *v = value_at(up, 4);
+    if (str_search(v, "CM64")) mdlflag |= 0x1;
+    if (str_search(v, "SC55")) mdlflag |= 0x2;
+    if (str_search(v, "SC88")) mdlflag |= 0x3;
+    if (str_search(v, "05RW")) mdlflag |= 0x4;
+  }
+  if (has("#MUTE=")) {
+    const char *v = value_at(up, 6);
+    if (str_search(v, "SC55")) r.mute = 3;
+    else if (str_search(v, "CM64")) r.mute = 2;
+    else if (str_search(v, "OFF")) r.mute = 1;
+  }
+  if (has("#INIT=")) {
+    const char *v = value_at(up, 6);
+    if (str_search(v, "SC88")) r.init = 5;
+    else if (str_search(v, "SC55")) r.init = 3;
+    else if (str_search(v, "CM64")) r.init = 2;
+    else if (str_search(v, "OFF")) r.init = 1;
+  }
+  if (has("#LSP_WAIT=")) ranged(line, 10, -1, 15, lsp_wait);
+  if (has("#GROUP")) group_line(line, up);
+  if (has("#CARD_NO=")) ranged(line, 9, 0, 16, card_no);
+  if (has("#PART=")) part_line(r, line, up);
+  if (has("#USER_EXC=")) user_exc_line(line);
+  if (has("#INIT_EXC=")) {
+    char data[LINE_MAX + 1];
+    text_cut(data, value_at(line, 10), LINE_MAX);
+    spcut(data);
+    init_exc_read(data);
+  }
+  if (has("#CARD=")) card_line(r, line);
+  for (const auto &b : bank_keys) {
+    if (!has(b.key)) continue;
+    gs_mode[b.word] = static_cast<u16>(gs_mode[b.word] | b.bits);
+    r.list = LIST_BANK;
+    r.pos = b.start;
+  }
+  if (has("#GS_GMODE=")) {
+    int v = -1;
+    ranged(line, 10, 0, 15, v);
+    if (v >= 0) gs_mode[16] = static_cast<u16>((gs_mode[16] & ~0x0F) | v);
+  }
+  for (const auto &m : mode_keys) {
+    if (!has(m.key)) continue;
+    int v = -1;
+    ranged(line, 9, 0, 15, v);
+    if (v >= 0) gs_mode[m.word] = static_cast<u16>((gs_mode[m.word] & ~0x0F) | v);
+  }
+  if (has("#RHY_AS=")) rhy_as_line(r, line);
+  if (has("#REC_MET")) byte_list(list_after_eq(line), rec_met, 0, 9);
+  if (has("#DEFOFF")) r.list = LIST_NONE;
+  if (r.config && has("#PLAYER=")) {
+    char flag = value_at(line, 8)[0];
+    const char *name = value_at(line, 10);
+    if (flag >= '0' && flag <= '9' && name[0]) {
+      player_flag = flag - '0';
+      text_cut(player_name, name, 1023);
+    }
+  }
+  if (r.config && has("#MIDI_PORT=")) {
+    const char *v = value_at(line, 11);
+    if (v[0]) text_cut(midi_port_name, v, 1023);
+  }
+  // Key bindings and MIDI device lines belong to the host, and act only from
+  // configuration files.
+  if (r.config) XQuil_configure_mac_settings(line);
+  return 0;
+}
+
+}  // namespace quil
