@@ -127,8 +127,8 @@ int same_target(int t, int pos, const int *table, int measures) {
   int at = pos;
   for (int steps = 0; steps <= measures; ++steps) {
     int m = same_index(ev + at);
-    // The table holds measure starts up to measures; the last of them is the
-    // track length, which is no measure.
+    // Entries from index measures on are no measure start (add_set's entry
+    // k is the track length).
     if (m >= measures) return -1;
     int target = table[m];
     if (target < 0 || target >= len || target == at) return -1;

@@ -71,7 +71,8 @@ int dat_add(int len, int m);           // meas_add over the work buffer dat
 
 // Position of the first event of the measure finally referenced by the
 // same-measure event at pos of track t, following references to references;
-// table and measures are add_set's table and result for t. -1 when the
+// table is add_set's table for t and measures its number of valid entries
+// (add_set's result, at most the table's size). -1 when the
 // reference is out of range or the chain loops (a chain is cut after as many
 // steps as the track has measures).
 int same_target(int t, int pos, const int *table, int measures);

@@ -8,10 +8,7 @@ namespace quil {
 namespace {
 
 constexpr int REPEAT_DEPTH = 16;
-// Nested repeat counts multiply; the multiplier is capped so that the sum of
-// a whole track (at most 2^22 events of 255 ticks) stays inside 64 bits.
-constexpr s64 MULTIPLIER_CAP = s64{1} << 31;
-constexpr s64 STEP_MAX = 0x7FFFFFFF;
+constexpr s64 STEP_MAX = 0x7FFFFFFF;  // step sums saturate here
 
 int cur_len() {
   int len = tr_len[track];
@@ -45,24 +42,28 @@ int step_cluc(int pos) {
   const u8 *ev = trk[track];
   int len = cur_len();
   if (pos > len) pos = len;
-  struct open_repeat {
-    s64 k, sum;
-    int count;
-  } open[REPEAT_DEPTH];
+  // Walking backwards, each repeat end opens a level that sums the events
+  // inside the repeat; its start multiplies the level by the count into the
+  // level around it. A repeat whose start lies before the measure stays open
+  // and its events count once. Keeping one sum per level (rather than a
+  // running multiplier) keeps the sums exact and small.
+  s64 sum[REPEAT_DEPTH + 1];
+  int count[REPEAT_DEPTH + 1];
   int depth = 0;
-  int skipped = 0;  // repeat ends nested deeper than the stack, ignored with their starts
-  s64 s = 0, k = 1;
+  int skipped = 0;  // repeat ends nested deeper than the levels, ignored with their starts
+  sum[0] = 0;
   for (int q = pos - EVENT; q >= 0; q -= EVENT) {
     const u8 *e = ev + q;
     u8 code = e[0];
     if (is_boundary(code)) break;
     if (code <= EV_LAST_TIMED) {
-      s += e[1] * k;
+      sum[depth] += e[1];
+      if (sum[depth] > STEP_MAX) sum[depth] = STEP_MAX;
     } else if (code == EV_REPEAT_END) {
       if (depth < REPEAT_DEPTH) {
-        int count = e[1] == 0 || e[1] == 255 ? 1 : e[1];
-        open[depth++] = {k, s, count};
-        k = k * count < MULTIPLIER_CAP ? k * count : MULTIPLIER_CAP;
+        ++depth;
+        sum[depth] = 0;
+        count[depth] = e[1] == 0 || e[1] == 255 ? 1 : e[1];
       } else {
         ++skipped;
       }
@@ -70,17 +71,17 @@ int step_cluc(int pos) {
       if (skipped > 0) {
         --skipped;
       } else if (depth > 0) {
-        k = open[--depth].k;
+        sum[depth - 1] += sum[depth] * count[depth];
+        --depth;
+        if (sum[depth] > STEP_MAX) sum[depth] = STEP_MAX;
       }
     }
   }
-  // Repeats whose start lies before the measure: the part of them inside the
-  // measure is played once from here on.
-  while (depth > 0) {
-    const open_repeat &r = open[--depth];
-    s = (s - r.sum) / r.count + r.sum;
+  for (; depth > 0; --depth) {
+    sum[depth - 1] += sum[depth];
+    if (sum[depth - 1] > STEP_MAX) sum[depth - 1] = STEP_MAX;
   }
-  return static_cast<int>(s < STEP_MAX ? s : STEP_MAX);
+  return static_cast<int>(sum[0]);
 }
 
 int sttm_no(int pos) { return step_cluc(pos); }
