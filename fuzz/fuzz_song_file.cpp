@@ -1,0 +1,86 @@
+// Arbitrary bytes loaded as a song file: read from a real file in mode 0,
+// saved and read back, then read from memory in mode 1 over that song. No
+// input may crash, hang, read out of bounds or leave the track area broken.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "console/host_api.h"
+#include "core/settings.h"
+#include "core/song_store.h"
+#include "core/work_area.h"
+#include "files/song_file.h"
+#include "files/song_image.h"
+
+using namespace quil;
+
+namespace {
+
+void quiet(const char *, std::size_t) {}
+
+std::string dir;
+
+void setup() {
+  host.terminal_out = quiet;
+  // The work area installs the editor's signal handlers; the fuzzer's own
+  // (its timeout alarm among them) are put back.
+  struct sigaction saved[NSIG];
+  for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, nullptr, &saved[sig]);
+  rcd_check();
+  for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &saved[sig], nullptr);
+  // A small track size, so that short inputs reach the cut and skip paths.
+  TRACK_SIZE = 4 * 1024 - 48;
+  buff_size = 36 * TRACK_SIZE;
+  buff_max = buff_size;
+  work_size = TRACK_SIZE + 32768;
+  trk[0] = static_cast<u8 *>(std::calloc(1, static_cast<std::size_t>(buff_size)));
+  cpbuf = static_cast<u8 *>(std::calloc(1, static_cast<std::size_t>(TRACK_SIZE)));
+  rcpbuf = static_cast<u8 *>(std::calloc(1, static_cast<std::size_t>(TRACK_SIZE)));
+  dat = static_cast<u8 *>(std::calloc(1, static_cast<std::size_t>(work_size)));
+  dat2 = static_cast<u8 *>(std::calloc(1, static_cast<std::size_t>(work_size)));
+  char tmpl[] = "/tmp/fuzz-song-XXXXXX";
+  dir = mkdtemp(tmpl);
+}
+
+// The track area's layout must hold after every load.
+void check() {
+  long sum = 0;
+  for (int t = 0; t < TRACKS; ++t) {
+    if (tr_len[t] < 4 || tr_len[t] % 4 || tr_len[t] > tr_alc[t] || tr_alc[t] > TRACK_SIZE) __builtin_trap();
+    if (t > 0 && trk[t] != trk[t - 1] + tr_alc[t - 1]) __builtin_trap();
+    if (trk[t][tr_len[t] - 4] != 0xFE) __builtin_trap();
+    sum += tr_alc[t];
+  }
+  if (sum + buff_free != buff_size) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  static bool ready = false;
+  if (!ready) {
+    setup();
+    ready = true;
+  }
+  dinit();
+  std::string in = dir + "/in.R36", out = dir + "/out.R36";
+  if (std::FILE *f = std::fopen(in.c_str(), "wb")) {
+    if (size) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+  }
+  if (dload(in.c_str(), 0) == 0) {
+    check();
+    if (dsave(out.c_str()) == 0) {
+      if (dload(out.c_str(), 0) != 0) __builtin_trap();  // a saved song always loads
+      check();
+    }
+  }
+  load_song_image(data, static_cast<long>(size), 1);
+  check();
+  return 0;
+}
