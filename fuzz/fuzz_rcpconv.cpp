@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     image.assign(data, data + size);
   }
   std::uint8_t *out = nullptr;
-  int n = quil::rcpconv(image.data(), static_cast<int>(image.size()), &out);
+  // A lower bound on the events read keeps every run short.
+  int n = quil::rcpconv_bounded(image.data(), static_cast<int>(image.size()), &out, 1 << 20);
   if (n >= 0) {
     // The file must hold at least the header and the first chunk.
     if (n < 22 || std::memcmp(out, "MThd", 4) != 0) std::abort();

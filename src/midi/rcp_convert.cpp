@@ -73,13 +73,15 @@ int rcptomid_init_track_buffer(rcp_conv_state *s) {
   const u8 *image = s->image;
   int size = s->size;
   int smf_ports = s->smf_ports;
+  long long max_events = s->max_events;
   std::memset(static_cast<void *>(s), 0, sizeof *s);
   s->image = image;
   s->size = size;
   s->smf_ports = smf_ports;
+  s->max_events = max_events;
   s->ydev = s->rdev = 0x10;
   s->ymodel = s->rmodel = 0x16;
-  s->budget = RCP_EVENT_BUDGET;
+  s->budget = max_events > 0 ? max_events : RCP_EVENT_BUDGET;
   for (auto &tr : s->trk) {
     tr.step = 1;
     tr.delta = -1;

@@ -101,7 +101,8 @@ struct rcp_conv_state {
   int ev_note_off;  // the buffer holds a note-off: written even for a track switched off
   int ev_port;      // port the buffer's messages belong to
   int smf_ports;    // 1: a note-off on another port is wrapped in port meta events
-  long long budget;  // events that may still be read
+  long long max_events;  // caller's bound on the events read, 0 for RCP_EVENT_BUDGET
+  long long budget;      // events that may still be read
   long long output;  // bytes produced so far
   int overrun;       // a bound was reached: the conversion has failed
   int nomem;         // memory ran out
@@ -112,7 +113,8 @@ struct rcp_conv_state {
   int file_size;
 };
 
-// Resets the state for the image, size and smf_ports already set in it,
+// Resets the state for the image, size, smf_ports and max_events already set
+// in it,
 // releasing what an earlier conversion left (the state must be zeroed or have
 // been set up before; a finished file image belongs to whoever took it).
 // Returns 0, or 1 when memory runs out.

@@ -87,7 +87,7 @@ u8 *rcptomid(rcp_conv_state *s, int *size) {
   }
   if (s->overrun)
     std::fprintf(stderr, "rcpconv: the song expands beyond %lld events or %lld bytes\n",
-                 RCP_EVENT_BUDGET, RCP_OUTPUT_MAX);
+                 s->max_events > 0 ? s->max_events : RCP_EVENT_BUDGET, RCP_OUTPUT_MAX);
   if (s->nomem) std::fprintf(stderr, "rcpconv: out of memory\n");
   rcptomid_free(s);
   if (file) {
@@ -98,6 +98,10 @@ u8 *rcptomid(rcp_conv_state *s, int *size) {
 }
 
 int rcpconv(const u8 *image, int size, u8 **result) {
+  return rcpconv_bounded(image, size, result, RCP_EVENT_BUDGET);
+}
+
+int rcpconv_bounded(const u8 *image, int size, u8 **result, long long max_events) {
   *result = nullptr;
   if (!image || size <= 0) return -10;
   auto *s = static_cast<rcp_conv_state *>(std::calloc(1, sizeof(rcp_conv_state)));
@@ -105,6 +109,7 @@ int rcpconv(const u8 *image, int size, u8 **result) {
   s->image = image;
   s->size = size;
   s->smf_ports = 1;
+  s->max_events = max_events;
   int n = 0;
   u8 *file = rcptomid(s, &n);
   std::free(s);

@@ -11,6 +11,10 @@ struct rcp_conv_state;
 // failure returns -10.
 int rcpconv(const u8 *image, int size, u8 **result);
 
+// rcpconv with a bound on the events read (continuation events and
+// same-measure steps included) in place of RCP_EVENT_BUDGET.
+int rcpconv_bounded(const u8 *image, int size, u8 **result, long long max_events);
+
 // Converts the image set in the state (image, size) into a file image, which
 // it also records in the state (file, file_size); the caller releases it with
 // std::free. Returns nullptr on failure.
