@@ -9,6 +9,7 @@
 #include "editor/message_line.h"
 #include "files/config.h"
 #include "files/rcp_header.h"
+#include "files/song_image.h"
 #include "special/module_control.h"
 #include "tracks/track_sizes.h"
 
@@ -78,23 +79,10 @@ int bufload() {
     dinit();
     hedread();
     int ntracks = hed_tracks();
-    int pos = SONG_HEADER;
-    for (int t = 0; t < ntracks; ++t) {
-      if (pos + TRACK_HEADER > data_len) break;
-      rcp_buf_get(hed, pos, TRACK_HEADER);
-      int c = thed_length();
-      // A length field below 44, or events reaching past the image, end the
-      // reading: nothing outside the image is taken as track data.
-      if (c < 0 || pos + TRACK_HEADER + c > data_len) {
-        msg("Invalid file.");
-        break;
-      }
-      thedread(t);
-      int use = c > TRACK_SIZE ? TRACK_SIZE : c;
-      if (load_track_events(t, pos + TRACK_HEADER, use) != 0) break;
-      if (use < c) msg("Track buffer exhausted.");
-      pos += TRACK_HEADER + c;
-    }
+    // The image may end at any track header; a length field below 44, or
+    // events reaching past the image, end the reading with "Invalid file.".
+    load_track_blocks(data_adr, data_len, SONG_HEADER, 0, ntracks, -1,
+                      BLOCKS_END_QUIET | BLOCKS_WHOLE_TRACK);
     char name[RCD_NAME_SIZE];
     std::size_t n = strnlen(rcd->song_name, RCD_NAME_SIZE - 1);
     std::memcpy(name, rcd->song_name, n);

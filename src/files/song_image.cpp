@@ -10,12 +10,13 @@
 
 namespace quil {
 
-int load_track_blocks(const u8 *image, long len, long pos, int first, int count, int quiet_at) {
+int load_track_blocks(const u8 *image, long len, long pos, int first, int count, int quiet_at,
+                      int flags) {
   int done = 0;
   for (; done < count; ++done) {
     int t = first + done;
     if (len - pos < TRACK_HEADER) {
-      if (!(t == quiet_at && pos == len)) msg("Invalid file.");
+      if (!(flags & BLOCKS_END_QUIET) && !(t == quiet_at && pos == len)) msg("Invalid file.");
       break;
     }
     std::memcpy(hed, image + pos, TRACK_HEADER);
@@ -26,7 +27,7 @@ int load_track_blocks(const u8 *image, long len, long pos, int first, int count,
       break;
     }
     int use = c > TRACK_SIZE ? TRACK_SIZE : c;
-    if (len - pos < use) {
+    if (len - pos < ((flags & BLOCKS_WHOLE_TRACK) ? c : use)) {
       msg("Invalid file.");
       break;
     }
