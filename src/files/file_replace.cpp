@@ -48,8 +48,9 @@ int replace_open(file_replace *r, const char *path) {
     char real[PATH_MAX];
     if (realpath(host, real) && std::strlen(real) < sizeof r->target) std::strcpy(r->target, real);
   }
-  // A directory cannot be replaced by a file.
-  if (stat(r->target, &st) == 0 && S_ISDIR(st.st_mode)) return -1;
+  // A directory cannot be replaced by a file, and a file the user may not
+  // write to is not replaced either (as writing it in place would fail).
+  if (stat(r->target, &st) == 0 && (S_ISDIR(st.st_mode) || access(r->target, W_OK) != 0)) return -1;
   const char *slash = std::strrchr(r->target, '/');
   std::size_t dir_len = slash ? static_cast<std::size_t>(slash - r->target + 1) : 0;
   std::memcpy(r->temp, r->target, dir_len);

@@ -498,6 +498,31 @@ TEST_F(SongFile, ReplacingKeepsPermissionsAndLinks) {
   EXPECT_EQ(test::file_bytes(path).substr(0x20, 16), "Through the link");
 }
 
+// A file its user may not write to is refused, as writing it in place
+// would be (checked as an unprivileged user; root may write anything).
+TEST_F(SongFile, WriteProtectedFileIsNotReplaced) {
+  std::string path = dir.file("locked.RCP");
+  marked_song(18, 18).write(path);
+  std::string old = test::file_bytes(path);
+  chmod(path.c_str(), 0444);
+  chmod(dir.path.c_str(), 0777);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    test::take_output();
+    int r = dsave(path.c_str());
+    _exit(r == -1 && messages() == "Cannot open file." ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot change to an unprivileged user";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(test::file_bytes(path) == old);
+  EXPECT_EQ(strays(dir.path, {"locked.RCP"}), std::vector<std::string>{});
+}
+
 TEST_F(SongFile, StandardMidiFileSave) {
   std::string path = dir.file("song.mid");
   rich_song().write(dir.file("rich.R36"));
