@@ -1,6 +1,7 @@
 // The file image of the SMF writer: header, first track, track chunks.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "midi/smf_export.h"
@@ -151,6 +152,49 @@ TEST(RcpConvertFile, OwnFormatPortsAndTheirNoteOffs) {
                                  " 00 95 3C 64 00 FF 21 01 00 02 90 3C 64"
                                  " 02 80 3C 00 00 FF 21 01 02 00 85 3C 00 00 FF 21 01 00"
                                  " 02 FF 2F 00");
+}
+
+TEST(RcpConvertFile, SongsThatExpandBeyondTheBoundFail) {
+  rcp_song song;
+  rcp_track &tr = song.track(0).channel(0);
+  tr.ev.clear();
+  for (int i = 0; i < 20; ++i) tr.add(0xF9);
+  tr.add(0, 1, 0, 0);
+  for (int i = 0; i < 20; ++i) tr.add(0xF8, 254);
+  tr.end();
+  std::string image = song.image();
+  u8 *out = nullptr;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(rcpconv_bounded(reinterpret_cast<const u8 *>(image.data()), static_cast<int>(image.size()),
+                            &out, 100000),
+            -10);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("rcpconv: the song expands beyond 100000"),
+            std::string::npos);
+  EXPECT_EQ(out, nullptr);
+
+  rcp_song small;
+  small.track(0).channel(0).ev.clear();
+  small.track(0).add(0xF9).add(60, 4, 2, 100).add(0xF8, 3).end();  // 1 + 3 x 2 + 1 events
+  image = small.image();
+  int n = rcpconv_bounded(reinterpret_cast<const u8 *>(image.data()), static_cast<int>(image.size()),
+                          &out, 8 + 17);  // and one end event for each of the other 17 tracks
+  EXPECT_GT(n, 0);
+  std::free(out);
+}
+
+TEST(RcpConvertFile, TempoChangesAreLimitedToTheLargestTempoValue) {
+  rcp_song song(18, 0);
+  song.set(0x1C1, 3);
+  rcp_song with = song;
+  with.tracks.resize(1);
+  rcp_track &tr = with.track(0);
+  std::memset(tr.head, 0, 44);
+  std::memset(tr.head + 8, ' ', 36);
+  tr.channel(0).add(0xE7, 0, 64).add(0xE7, 0, 128).add(0xE7, 0, 21).end();  // 3, 6, 0
+  smf_file f;
+  convert(with.image(), &f);
+  EXPECT_EQ(chunk_hex(f, 0), "00 FF 03 00 00 FF 59 02 00 00 00 FF 51 03 FF FF FF 00 FF 51 03 FF FF FF"
+                             " 00 FF 51 03 98 96 80 " + CONDUCTOR_END);
 }
 
 }  // namespace
