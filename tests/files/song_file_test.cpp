@@ -553,10 +553,6 @@ TEST_F(SongFile, StandardMidiFileLoad) {
   std::string smf = test::unhex(
       "4D 54 68 64 00 00 00 06 00 01 00 02 00 30"
       "4D 54 72 6B 00 00 00 0B 00 FF 51 03 07 A1 20 00 FF 2F 00"
-      "4D 54 72 6B 00 00 00 0D 00 90 3C 64 30 80 3C 40 00 FF 2F 00 00");
-  smf = test::unhex(
-      "4D 54 68 64 00 00 00 06 00 01 00 02 00 30"
-      "4D 54 72 6B 00 00 00 0B 00 FF 51 03 07 A1 20 00 FF 2F 00"
       "4D 54 72 6B 00 00 00 0C 00 90 3C 64 30 80 3C 40 00 FF 2F 00");
   dir.write("in.mid", smf);
   std::vector<u8> image(RCP_IMAGE_SIZE);
@@ -565,6 +561,7 @@ TEST_F(SongFile, StandardMidiFileLoad) {
   test::take_output();
 
   ASSERT_EQ(dload(dir.file("in.mid").c_str(), 0), 0);
+  EXPECT_EQ(messages(), "");
   EXPECT_EQ(tbase, 48);
   EXPECT_EQ(mtempo, 120);
   bool has_note = false;
@@ -585,6 +582,13 @@ TEST_F(SongFile, StandardMidiFileLoad) {
   for (int t = 18; t < 36; ++t)
     for (int p = 0; p < tr_len[t]; p += 4) has_note = has_note || trk[t][p] == 60;
   EXPECT_TRUE(has_note);
+
+  // A file the importer refuses changes nothing.
+  before = song_dump();
+  dir.write("bad.mid", "MThd but not really a MIDI file");
+  EXPECT_EQ(dload(dir.file("bad.mid").c_str(), 0), -1);
+  expect_same(song_dump(), before);
+  test::take_output();
 
   EXPECT_EQ(dload(dir.file("missing.mid").c_str(), 0), -1);
   EXPECT_EQ(messages(), "File not found.");
