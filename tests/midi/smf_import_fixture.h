@@ -170,16 +170,15 @@ inline std::vector<timed_note> notes_of(const rcp_track &tr, bool join = true) {
   std::stable_sort(out.begin(), out.end(),
                    [](const timed_note &a, const timed_note &b) { return a.start < b.start; });
   std::vector<timed_note> joined;
+  std::vector<long> last(64 * 128, -1);  // per channel and key: its latest note in joined
   for (const auto &n : out) {
-    bool merged = false;
-    for (auto it = joined.rbegin(); it != joined.rend(); ++it) {
-      if (it->key == n.key && it->ch == n.ch && it->start + it->gate > n.start) {
-        it->gate = std::max(it->gate, n.start + n.gate - it->start);
-        merged = true;
-        break;
-      }
+    long &at = last[(n.ch & 63) * 128 + n.key];
+    if (at >= 0 && joined[at].start + joined[at].gate > n.start) {
+      joined[at].gate = std::max(joined[at].gate, n.start + n.gate - joined[at].start);
+      continue;
     }
-    if (!merged) joined.push_back(n);
+    at = static_cast<long>(joined.size());
+    joined.push_back(n);
   }
   return joined;
 }
