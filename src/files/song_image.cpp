@@ -35,6 +35,8 @@ int load_track_blocks(const u8 *image, long len, long pos, int first, int count,
     thedread(t);
     std::memcpy(trk[t], image + pos, static_cast<std::size_t>(use));
     trk_set_loaded(t, gomi_cut(trk[t], use));
+    // Saved editor cursors pointed into the events just replaced.
+    std::memset(tr_pos[t], 0, sizeof tr_pos[t]);
     if (use < c) msg("Track buffer exhausted.");
     // An over-long track's remainder is skipped; if the image ends inside it,
     // the next track's header is found missing.

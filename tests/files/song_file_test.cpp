@@ -366,6 +366,7 @@ TEST_F(SongFile, ModeOneFillsTracks19To36) {
   auto before = song_dump();
   for (int count : {18, 36}) {
     ASSERT_EQ(dload(dir.file("cur.R36").c_str(), 0), 0);
+    tr_pos[20][0] = tr_pos[20][3] = 40;  // a saved cursor in the old track 21
     marked_song(count, count).write(dir.file("add.R36"));
     ASSERT_EQ(dload(dir.file("add.R36").c_str(), 1), 0) << count;
     EXPECT_EQ(messages(), "");
@@ -381,6 +382,8 @@ TEST_F(SongFile, ModeOneFillsTracks19To36) {
       EXPECT_EQ(trst[t], 100 + t - 18);
       EXPECT_EQ(trkmemo[t], "file track " + std::to_string(t - 18 + 1));
     }
+    EXPECT_EQ(tr_pos[20][0], 0);
+    EXPECT_EQ(tr_pos[20][3], 0);
   }
   // A file with no track data at all is reported, and 19-36 stay.
   ASSERT_EQ(dload(dir.file("cur.R36").c_str(), 0), 0);
