@@ -151,7 +151,8 @@ int rcp_next_off(rcp_conv_state *s, int t, int *k, int *slot);
 int rcp_next_end(rcp_conv_state *s, int t);
 
 // Lets track t's time run on by n steps: now goes up and the remaining step
-// down. n must not pass the end of a sounding note (rcp_next_off).
+// of an unfinished track down. n must not pass the end of a sounding note
+// (rcp_next_end).
 void rcp_advance(rcp_conv_state *s, int t, int n);
 
 // True when the event buffer's output belongs in track t's stream or on its

@@ -115,7 +115,7 @@ int rcp_next_off(rcp_conv_state *s, int t, int *k, int *slot) {
 void rcp_advance(rcp_conv_state *s, int t, int n) {
   rcp_track_state &tr = s->trk[t];
   tr.now += n;
-  tr.step -= n;
+  if (!tr.finished) tr.step -= n;
 }
 
 }  // namespace quil
