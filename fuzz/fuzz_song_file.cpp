@@ -25,6 +25,16 @@ void quiet(const char *, std::size_t) {}
 
 std::string dir;
 
+// Removes the run's files when the fuzzer ends.
+struct cleanup {
+  ~cleanup() {
+    if (dir.empty()) return;
+    std::remove((dir + "/in.R36").c_str());
+    std::remove((dir + "/out.R36").c_str());
+    rmdir(dir.c_str());
+  }
+} at_end;
+
 void setup() {
   host.terminal_out = quiet;
   // The work area installs the editor's signal handlers; the fuzzer's own
