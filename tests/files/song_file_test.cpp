@@ -459,6 +459,10 @@ TEST_F(SongFile, FullAndReadOnlyFileSystems) {
   std::string mnt = dir.file("mnt");
   std::filesystem::create_directory(mnt);
   if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=32k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  struct unmount {
+    std::string at;
+    ~unmount() { umount(at.c_str()); }
+  } guard{mnt};
   std::string path = mnt + "/song.RCP";
   marked_song(18, 18).write(path);
   std::string old = test::file_bytes(path);
@@ -475,7 +479,6 @@ TEST_F(SongFile, FullAndReadOnlyFileSystems) {
     EXPECT_EQ(messages(), "Cannot open file.");
     EXPECT_TRUE(test::file_bytes(path) == old);
   }
-  umount(mnt.c_str());
 }
 
 TEST_F(SongFile, ReplacingKeepsPermissionsAndLinks) {
