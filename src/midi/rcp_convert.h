@@ -114,10 +114,9 @@ struct rcp_conv_state {
 };
 
 // Resets the state for the image, size, smf_ports and max_events already set
-// in it,
-// releasing what an earlier conversion left (the state must be zeroed or have
-// been set up before; a finished file image belongs to whoever took it).
-// Returns 0, or 1 when memory runs out.
+// in it, releasing what an earlier conversion left (the state must be zeroed
+// or have been set up before; a finished file image belongs to whoever took
+// it). Returns 0, or 1 when memory runs out.
 int rcptomid_init_track_buffer(rcp_conv_state *s);
 // Releases the track streams, the tempo list and the conductor buffer (not
 // the finished file image).
