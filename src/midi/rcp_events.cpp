@@ -95,19 +95,6 @@ bool inside_events(const rcp_track_state &tr, int p) {
 
 }  // namespace
 
-int rcp_note_on(rcp_conv_state *s, int t) {
-  rcp_track_state &tr = s->trk[t];
-  if (!tr.on || tr.gate == 0 || tr.vel == 0 || tr.vel > 0x7F) return 1;
-  int k = tr.code;
-  if (tr.key_shift != RCP_NO_SHIFT) {
-    k = (k + tr.key_shift + s->bias) % 128;
-    if (k < 0) k = 0;
-  }
-  int slot = tr.port <= 1 ? tr.port * 16 + tr.channel : 32 + tr.channel;
-  if (rcp_note_start(s, t, k, slot, tr.gate)) put(s, {0x90 + tr.channel, k, tr.vel});
-  return 0;
-}
-
 int rcp_user_exclusive(rcp_conv_state *s, int t) {
   rcp_track_state &tr = s->trk[t];
   if (!data_byte(tr.gate) || !data_byte(tr.vel)) return 1;

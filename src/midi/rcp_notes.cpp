@@ -1,8 +1,9 @@
-// The sounding notes of a track: started by note events, ended by note-offs
-// at their gate times, per channel slot and note number.
+// The sounding notes of a track: started by note events (rcp_note_on),
+// ended by note-offs at their gate times, per channel slot and note number.
 #include <bit>
 
 #include "midi/rcp_convert.h"
+#include "midi/rcp_events.h"
 
 namespace quil {
 
@@ -58,6 +59,25 @@ bool rcp_note_start(rcp_conv_state *s, int t, int k, int slot, int gate) {
     if (((b - now) & 255) < ((tr.first - now) & 255)) tr.first = b;
   }
   return fresh;
+}
+
+int rcp_note_on(rcp_conv_state *s, int t) {
+  rcp_track_state &tr = s->trk[t];
+  if (!tr.on || tr.gate == 0 || tr.vel == 0 || tr.vel > 0x7F) return 1;
+  int k = tr.code;
+  if (tr.key_shift != RCP_NO_SHIFT) {
+    k = (k + tr.key_shift + s->bias) % 128;
+    if (k < 0) k = 0;
+  }
+  int slot = tr.port <= 1 ? tr.port * 16 + tr.channel : 32 + tr.channel;
+  if (rcp_note_start(s, t, k, slot, tr.gate)) {
+    u8 *b = s->ev + s->ev_len;
+    b[0] = static_cast<u8>(0x90 + tr.channel);
+    b[1] = static_cast<u8>(k);
+    b[2] = static_cast<u8>(tr.vel);
+    s->ev_len += 3;
+  }
+  return 0;
 }
 
 void rcp_note_off(rcp_conv_state *s, int t, int k, int slot) {
