@@ -1,5 +1,6 @@
 #include "support/core_env.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,6 +67,9 @@ run_result run_program(const std::string &program, const std::vector<std::string
   if (pid == 0) {
     dup2(fds[1], 1);
     dup2(fds[1], 2);
+    // No script on standard input: quil2-script then ends once the core waits for a key.
+    int nul = open("/dev/null", O_RDONLY);
+    if (nul >= 0) dup2(nul, 0);
     close(fds[0]);
     close(fds[1]);
     if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
