@@ -70,10 +70,10 @@ int flush_event(rcp_conv_state *s, int t) {
   int r = 0;
   if (s->ev_len == 0) return 0;
   if (s->ev_len == 6 && s->ev[0] == 0xFF && s->ev[1] == 0x51) {
-    if (!add_tempo(s, t)) {
-      s->nomem = 1;
+    if (!charge(s, sizeof(rcp_tempo))) {
       r = 1;
-    } else if (!charge(s, sizeof(rcp_tempo))) {
+    } else if (!add_tempo(s, t)) {
+      s->nomem = 1;
       r = 1;
     }
   } else if (rcp_event_wanted(s, t)) {
