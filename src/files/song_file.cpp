@@ -98,6 +98,7 @@ int smf_load(const char *path, int mode) {
   int size = itor(file, static_cast<int>(len), image);
   std::free(file);
   if (size <= 0) {
+    msg(itor_error());  // the importer's reason for refusing the file
     std::free(image);
     return -1;
   }
