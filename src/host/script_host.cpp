@@ -24,6 +24,7 @@
 #include "console/sjis_text.h"
 #include "host/png_write.h"
 #include "host/screen_text.h"
+#include "host/script_midi.h"
 
 namespace quil {
 
@@ -386,6 +387,7 @@ int script_host_run(core_entry entry, int argc, char **argv, std::FILE *in) {
   std::string font = folder + "/fontdata.bin";
   if (folder.empty() || access(font.c_str(), R_OK) != 0) font = installed_conf_dir() + "/fontdata.bin";
   XQuil_load_font(font.c_str());
+  script_midi_install();
 
   std::thread tick(tick_loop);
   tick.detach();

@@ -12,6 +12,7 @@
 #include "console/iocs.h"
 #include "core/process.h"
 #include "host/script_host.h"
+#include "midi/midi_output.h"
 #include "support/core_env.h"
 
 namespace quil {
@@ -53,6 +54,9 @@ void demo_entry(int, char **) {
   _iocs_b_print("Name?");
   g_print(16, 64, "graph", 7);
   _iocs_b_putmes(3, 40, 4, 0, "\x93\xfa\x96\x7b");  // two-byte characters
+  const u8 note[3] = {0x90, 0x3C, 0x64}, volume[3] = {0xB0, 0x07, 0x64};
+  CoreMIDISend(note, 3, 0, 0);
+  CoreMIDISend(volume, 3, 1, midi_now() + 200000000ULL);
   for (;;) {
     int c = _dos_inpout(0xFF);
     if (c == 0x1B) break;
@@ -130,6 +134,8 @@ std::string screen_row(const std::string &out, int screen, int row) {
 TEST(Quil2Script, DrivesTheCoreThroughKeysRequestsAndScreens) {
   auto r = run_demo(
       "idle\n"
+      "midi\n"
+      "midi\n"
       "type hi\n"
       "key SHIFT+x 0x3521 CTRL+OPT1+F1\n"
       "idle\n"
@@ -141,15 +147,23 @@ TEST(Quil2Script, DrivesTheCoreThroughKeysRequestsAndScreens) {
       "file /music/songs/SONG.RCP\n"
       "idle\n");
   EXPECT_EQ(r.status, 3) << r.out;
-  std::string first = r.out.substr(0, r.out.find("----\n"));
+  std::size_t midi_end = r.out.find("B0 07 64\n");
+  ASSERT_NE(midi_end, std::string::npos) << r.out;
+  std::string screens = r.out.substr(midi_end + 9);
+  std::string first = screens.substr(0, screens.find("----\n"));
   int lines = 0;
   for (char c : first) lines += c == '\n';
   EXPECT_EQ(lines, 32) << first;
-  EXPECT_EQ(screen_row(r.out, 0, 2).substr(0, 12), "Name?hiX!   ") << r.out;
-  EXPECT_EQ(screen_row(r.out, 0, 2).size(), 96u);
-  EXPECT_EQ(screen_row(r.out, 0, 4).substr(0, 7), "  graph") << "graphics text placed by cell";
-  EXPECT_TRUE(has(screen_row(r.out, 0, 4), "\xe6\x97\xa5\xe6\x9c\xac")) << "Shift_JIS shown as UTF-8";
+  EXPECT_EQ(screen_row(screens, 0, 2).substr(0, 12), "Name?hiX!   ") << screens;
+  EXPECT_EQ(screen_row(screens, 0, 2).size(), 96u);
+  EXPECT_EQ(screen_row(screens, 0, 4).substr(0, 7), "  graph") << "graphics text placed by cell";
+  EXPECT_TRUE(has(screen_row(screens, 0, 4), "\xe6\x97\xa5\xe6\x9c\xac")) << "Shift_JIS shown as UTF-8";
   EXPECT_TRUE(has(r.out, "ALERT: The string is too long.\n")) << r.out;
+  // MIDI: port, microseconds since the start, bytes; each message once.
+  unsigned long t0 = 0, t1 = 0;
+  ASSERT_EQ(std::sscanf(r.out.c_str(), "0 %lu 90 3C 64\n1 %lu B0 07 64\n", &t0, &t1), 2) << r.out;
+  EXPECT_GE(t1, t0 + 150000);
+  EXPECT_EQ(r.out.find("90 3C 64"), r.out.rfind("90 3C 64"));
   EXPECT_TRUE(has(r.out, "ALERT: Careful.\n")) << r.out;
   // The last screen, printed when the core ended.
   std::size_t last = r.out.rfind("ALERT: Careful.\n") + 16;
