@@ -40,11 +40,20 @@ int fonts[SYNTH_COUNT][SYNTH_FONTS];  // loaded SoundFont ids of each synth
 int font_n[SYNTH_COUNT];
 fluid_audio_driver_t *audio = nullptr;
 
-// The scheduler's queue: a heap of keys, the messages in slots.
-std::mutex qlock;
-std::condition_variable qwake;   // the scheduler: a new earliest entry or the end
-std::condition_variable qspace;  // senders waiting for a free slot
-std::condition_variable qend;    // the silent renderer: the end
+// The scheduler's queue: a heap of keys, the messages in slots. The lock and
+// condition variables are never destroyed: a program may end while the
+// threads still wait on them.
+struct queue_sync {
+  std::mutex lock;
+  std::condition_variable wake;   // the scheduler: a new earliest entry or the end
+  std::condition_variable space;  // senders waiting for a free slot
+  std::condition_variable end;    // the silent renderer: the end
+};
+queue_sync &qsync = *new queue_sync;
+std::mutex &qlock = qsync.lock;
+std::condition_variable &qwake = qsync.wake;
+std::condition_variable &qspace = qsync.space;
+std::condition_variable &qend = qsync.end;
 entry_key heap[SYNTH_QUEUE];
 int heap_n = 0;
 entry_data slots[SYNTH_QUEUE];
@@ -52,8 +61,10 @@ int free_slots[SYNTH_QUEUE];
 int free_n = 0;
 u64 next_seq = 0;
 bool quit = true;  // no scheduler running
-std::thread scheduler;
-std::thread silent;  // renders and discards while there is no audio output
+// Held by pointer so that a program ending without synth_stop does not
+// run a joinable thread's destructor.
+std::thread *scheduler = nullptr;
+std::thread *silent = nullptr;  // renders and discards while there is no audio output
 void (*watch)(int, const u8 *, int, u64, u64) = nullptr;
 
 using clock_point = std::chrono::steady_clock::time_point;
@@ -143,9 +154,9 @@ int synth_start() {
     for (int i = SYNTH_QUEUE - 1; i >= 0; --i) free_slots[free_n++] = i;
     quit = false;
   }
-  scheduler = std::thread(schedule_loop);
+  scheduler = new std::thread(schedule_loop);
   open_audio();
-  if (!audio) silent = std::thread(silent_loop);
+  if (!audio) silent = new std::thread(silent_loop);
   return 0;
 }
 
@@ -160,8 +171,13 @@ void synth_stop() {
   qwake.notify_all();
   qspace.notify_all();
   qend.notify_all();
-  if (scheduler.joinable()) scheduler.join();
-  if (silent.joinable()) silent.join();
+  for (std::thread **t : {&scheduler, &silent}) {
+    if (*t) {
+      (*t)->join();
+      delete *t;
+      *t = nullptr;
+    }
+  }
   for (int i = 0; i < SYNTH_COUNT; ++i) {
     if (synths[i]) delete_fluid_synth(synths[i]);
     synths[i] = nullptr;
