@@ -71,6 +71,10 @@ void XQuil_serve_request() {
 
 void XQuil_request_done() { sRequestAppKitCall.store(REQUEST_NONE, std::memory_order_release); }
 
+line_frame line_input_frame(int cx, int cy, int len) {
+  return {cx * 8 - 2, 494 - cy * 16, (len % 256) * 8 + 4, 24};
+}
+
 int XQuil_request_pending() { return sRequestAppKitCall.load(std::memory_order_acquire); }
 
 }  // namespace quil

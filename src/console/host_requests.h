@@ -42,6 +42,15 @@ void MacErrorBox(const char *message, int style);
 // Sets es and ecode: 0 and 13 after Return, 1 and 27 after Escape.
 void line_input(char *buf, int len);
 
+// Where the line-input field goes: over the len cells from the text cursor
+// (column cx, row cy), 2 dots to spare left and right, 6 above the row and 2
+// below it. y is counted from the bottom of the 512-dot view; a host whose
+// y grows downwards uses 512 - y - h.
+struct line_frame {
+  int x, y, w, h;
+};
+line_frame line_input_frame(int cx, int cy, int len);
+
 // Interface thread: serves a pending request (each redraw tick calls it).
 void XQuil_serve_request();
 // Ends the pending request; the core continues at its next poll.

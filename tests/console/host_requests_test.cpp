@@ -100,6 +100,20 @@ TEST_F(Mailbox, RequestsAreServedOnTheHostThread) {
   EXPECT_EQ(ecode, 27);
 }
 
+TEST(LineInputFrame, CoversTheFieldCells) {
+  struct row {
+    int cx, cy, len;
+    line_frame want;
+  } rows[] = {{28, 3, 64, {222, 446, 516, 24}}, {0, 0, 20, {-2, 494, 164, 24}}, {10, 30, 300, {78, 14, 356, 24}}};
+  for (const row &r : rows) {
+    line_frame f = line_input_frame(r.cx, r.cy, r.len);
+    EXPECT_EQ(f.x, r.want.x);
+    EXPECT_EQ(f.y, r.want.y);
+    EXPECT_EQ(f.w, r.want.w) << r.len;
+    EXPECT_EQ(f.h, r.want.h);
+  }
+}
+
 TEST(MailboxWithoutHost, AnswersCancelAtOnce) {
   char name[SELECT_FILE_BUFFER] = "x", dir[SELECT_FILE_BUFFER] = "/d/";
   MacSelectFile(name, dir, 0, "SONG", "RCP");
