@@ -151,7 +151,10 @@ TEST_P(SmfImportAbc, NotesAndTemposSurviveImportAndExport) {
   expect_tempos(back, original, s.tempo());
 }
 
-INSTANTIATE_TEST_SUITE_P(Tunes, SmfImportAbc, ::testing::Values(tune, single));
+INSTANTIATE_TEST_SUITE_P(Tunes, SmfImportAbc, ::testing::Values(tune, single),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                           return std::string(info.param == tune ? "TwoVoices" : "SingleVoice");
+                         });
 
 TEST(SmfImportAbcFile, RepeatedBarsAreFolded) {
   std::string mid = abc_to_midi(single);
