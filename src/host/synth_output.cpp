@@ -1,5 +1,7 @@
 #include "host/synth_output.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -155,6 +157,11 @@ int synth_start() {
     quit = false;
   }
   scheduler = new std::thread(schedule_loop);
+  // Delivery on time matters more than anything else this thread competes
+  // with; where real-time scheduling is not allowed it runs as it is.
+  sched_param prio{};
+  prio.sched_priority = 10;
+  pthread_setschedparam(scheduler->native_handle(), SCHED_FIFO, &prio);
   open_audio();
   if (!audio) silent = new std::thread(silent_loop);
   return 0;
