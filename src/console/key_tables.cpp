@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/screen.h"
+
 namespace quil {
 
 namespace {
@@ -134,7 +136,10 @@ int host_char_by_name(const char *name) {
   return 0;
 }
 
+// The key handler reads the table on the interface thread: change it under
+// the screen lock.
 void store_binding(int key, u32 value) {
+  std::lock_guard<std::mutex> hold(sLock);
   for (int i = 0; i < SPECIAL_KEYS - 1; ++i) {
     u32 &e = s_x68k_special_key[i];
     if (e == 0 || (e & 0xFFFFFF) == value) {
@@ -169,7 +174,10 @@ namespace {
 const bool s_bindings_set = (initial_bindings(s_x68k_special_key), true);
 }
 
-void XQuil_reset_key_bindings() { initial_bindings(s_x68k_special_key); }
+void XQuil_reset_key_bindings() {
+  std::lock_guard<std::mutex> hold(sLock);
+  initial_bindings(s_x68k_special_key);
+}
 
 int x68k_key_by_name(const char *name) {
   if (int n = numbered(name, "XF", 5)) return 0x54 + n;
