@@ -3,14 +3,14 @@
 // output and codes that end a track.
 #include <gtest/gtest.h>
 
-#include "rcp_convert_song.h"
+#include "rcp_convert_helpers.h"
 
 namespace quil::test {
 namespace {
 
 // Events of track 1 (switched on, channel byte ch) as converted, after the
 // track's set-up events.
-std::string body(const rcp_song &song, int port = 0) {
+std::string body(const rcp_builder &song, int port = 0) {
   smf_file f;
   convert(song.image(), &f);
   std::string chunk = chunk_hex(f, 1);
@@ -19,9 +19,9 @@ std::string body(const rcp_song &song, int port = 0) {
   return chunk.size() > intro.size() ? chunk.substr(intro.size()) : chunk;
 }
 
-rcp_song one_track(int ch = 0) {
-  rcp_song song;
-  song.track(0).channel(ch).ev.clear();
+rcp_builder one_track(int ch = 0) {
+  rcp_builder song;
+  song.track(0).channel(ch).events.clear();
   return song;
 }
 
@@ -43,9 +43,9 @@ TEST(RcpConvertEvents, ChannelMessagesAndTheirDataBytes) {
       {0xED, 60, 0x80, ""},              {0xEE, 0, 0x40, "E3 00 40"}, {0xEE, 0x80, 0, ""},
   };
   for (auto &c : cases) {
-    rcp_song song = one_track(0x13);  // port B, channel 4
-    song.track(0).head[5] = 12;
-    song.track(0).add(c.code, 4, c.g, c.v).end();
+    rcp_builder song = one_track(0x13);  // port B, channel 4
+    song.track(0).key(12);
+    song.track(0).ev(c.code, 4, c.g, c.v).end();
     std::string want = c.out.empty() ? "04 FF 2F 00" : "00 " + c.out + " 04 FF 2F 00";
     EXPECT_EQ(body(song, 1), want) << std::hex << c.code << " " << c.g << " " << c.v;
   }
@@ -53,22 +53,22 @@ TEST(RcpConvertEvents, ChannelMessagesAndTheirDataBytes) {
 
 TEST(RcpConvertEvents, EventsWithoutOutputKeepTheirStep) {
   for (int code : {0xC0, 0xC1, 0xC2, 0xC3, 0xC5, 0xCA, 0xCF, 0xDC, 0xE5, 0xD0, 0xD1, 0xDD, 0xDF}) {
-    rcp_song song = one_track();
-    song.track(0).add(0xEB, 0, 7, 1).add(code, 4, 1, 2).add(0xEB, 0, 7, 2).end();
+    rcp_builder song = one_track();
+    song.track(0).ev(0xEB, 0, 7, 1).ev(code, 4, 1, 2).ev(0xEB, 0, 7, 2).end();
     EXPECT_EQ(body(song), "00 B0 07 01 04 B0 07 02 00 FF 2F 00") << std::hex << code;
   }
 }
 
 TEST(RcpConvertEvents, EventsWithoutTimeAndProgramCalls) {
-  rcp_song song = one_track();
+  rcp_builder song = one_track();
   song.track(0)
-      .add(0xEB, 0, 7, 1)
-      .add(0xF7, 9, 1, 2)
-      .add(0xFD, 9)  // no reference active
-      .add(0x99, 9, 1, 2)
-      .add(0xF7, 9, 3, 4)
-      .add(0xF7, 9, 5, 6)
-      .add(0xEB, 4, 7, 2)
+      .ev(0xEB, 0, 7, 1)
+      .ev(0xF7, 9, 1, 2)
+      .ev(0xFD, 9)  // no reference active
+      .ev(0x99, 9, 1, 2)
+      .ev(0xF7, 9, 3, 4)
+      .ev(0xF7, 9, 5, 6)
+      .ev(0xEB, 4, 7, 2)
       .end();
   EXPECT_EQ(body(song), "00 B0 07 01 00 B0 07 02 04 FF 2F 00");
 }
@@ -76,8 +76,8 @@ TEST(RcpConvertEvents, EventsWithoutTimeAndProgramCalls) {
 TEST(RcpConvertEvents, CodesWithoutAHandlerEndTheTrack) {
   for (int code : {0x80, 0x85, 0x8F, 0x9A, 0xBF, 0xC4, 0xD4, 0xDB, 0xE0, 0xE1, 0xE3, 0xE4, 0xE8,
                    0xE9, 0xEF, 0xF0, 0xF4, 0xFA, 0xFB, 0xFE, 0xFF}) {
-    rcp_song song = one_track();
-    song.track(0).add(0xEB, 4, 7, 1).add(code, 4, 1, 2).add(0xEB, 0, 7, 2).end();
+    rcp_builder song = one_track();
+    song.track(0).ev(0xEB, 4, 7, 1).ev(code, 4, 1, 2).ev(0xEB, 0, 7, 2).end();
     EXPECT_EQ(body(song), "00 B0 07 01 04 FF 2F 00") << std::hex << code;
   }
 }
@@ -98,88 +98,88 @@ TEST(RcpConvertEvents, UserExclusives) {
       {{}, 0, 0, "F0 01 F7"},
   };
   for (auto &c : cases) {
-    rcp_song song = one_track(3);
-    song.user_exclusive(5, c.entry);
-    song.track(0).add(0x95, 4, c.g, c.v).end();
+    rcp_builder song = one_track(3);
+    song.user_exc(5, "", c.entry);
+    song.track(0).ev(0x95, 4, c.g, c.v).end();
     EXPECT_EQ(body(song), "00 " + c.out + " 04 FF 2F 00") << c.out;
   }
   // An F7 as the 24th value closes the message once.
   std::vector<int> entry(23, 0x02);
   entry.push_back(0xF7);
-  rcp_song song = one_track(3);
-  song.user_exclusive(7, entry).user_exclusive(0, {0x01, 0xF7});
-  song.track(0).add(0x97, 4).add(0x90, 0, 0x80, 0).add(0x90, 0, 0, 0x80).end();
+  rcp_builder song = one_track(3);
+  song.user_exc(7, "", entry).user_exc(0, "", {0x01, 0xF7});
+  song.track(0).ev(0x97, 4).ev(0x90, 0, 0x80, 0).ev(0x90, 0, 0, 0x80).end();
   EXPECT_EQ(body(song), "00 F0 18 " + repeat("02", 23) + " F7 04 FF 2F 00");
 }
 
 TEST(RcpConvertEvents, ChannelExclusives) {
-  auto data = [](rcp_track &tr, int n, int a, int b) {
-    for (int i = 0; i < n; ++i) tr.add(0xF7, 0, a, b);
+  auto data = [](rcp_track_block &tr, int n, int a, int b) {
+    for (int i = 0; i < n; ++i) tr.ev(0xF7, 0, a, b);
   };
   std::string body250 = repeat("01 02", 125);
   struct {
     const char *name;
-    void (*fill)(rcp_track &);
+    void (*fill)(rcp_track_block &);
     std::string out;
   } cases[] = {
       {"placeholders and checksum",
-       [](rcp_track &tr) {
-         tr.add(0x98, 4, 0x10, 0x20).add(0xF7, 0, 0x41, 0x10).add(0xF7, 0, 0x80, 0x81);
-         tr.add(0xF7, 0, 0x82, 0x84).add(0xF7, 0, 0xF7, 0x00).add(0xF7, 0, 0x11, 0x22);
+       [](rcp_track_block &tr) {
+         tr.ev(0x98, 4, 0x10, 0x20).ev(0xF7, 0, 0x41, 0x10).ev(0xF7, 0, 0x80, 0x81);
+         tr.ev(0xF7, 0, 0x82, 0x84).ev(0xF7, 0, 0xF7, 0x00).ev(0xF7, 0, 0x11, 0x22);
        },
        "F0 07 41 10 10 20 03 7C F7"},
-      {"no closing F7", [](rcp_track &tr) { tr.add(0x98, 4).add(0xF7, 0, 0x41, 0x10); }, "F0 02 41 10"},
-      {"data byte out of range", [](rcp_track &tr) { tr.add(0x98, 4, 0x80).add(0xF7, 0, 1, 0xF7); }, ""},
+      {"no closing F7", [](rcp_track_block &tr) { tr.ev(0x98, 4).ev(0xF7, 0, 0x41, 0x10); }, "F0 02 41 10"},
+      {"data byte out of range", [](rcp_track_block &tr) { tr.ev(0x98, 4, 0x80).ev(0xF7, 0, 1, 0xF7); }, ""},
       {"filling the buffer exactly", nullptr, "F0 81 7C " + body250 + " 01 F7"},
       {"one byte too long", nullptr, "F0 81 7C " + body250 + " 01 F7"},
       {"far too long", nullptr, "F0 81 7C " + body250 + " 01 F7"},
   };
   for (int i = 0; i < 6; ++i) {
-    rcp_song song = one_track(3);
-    rcp_track &tr = song.track(0);
+    rcp_builder song = one_track(3);
+    rcp_track_block &tr = song.track(0);
     if (cases[i].fill) {
       cases[i].fill(tr);
     } else {
-      tr.add(0x98, 4);
-      if (i == 3) data(tr, 125, 1, 2), tr.add(0xF7, 0, 1, 0xF7);
-      if (i == 4) data(tr, 126, 1, 2), tr.add(0xF7, 0, 0xF7, 0);
+      tr.ev(0x98, 4);
+      if (i == 3) data(tr, 125, 1, 2), tr.ev(0xF7, 0, 1, 0xF7);
+      if (i == 4) data(tr, 126, 1, 2), tr.ev(0xF7, 0, 0xF7, 0);
       if (i == 5) data(tr, 300, 1, 2);
     }
-    tr.add(0xEB, 0, 7, 1).end();
+    tr.ev(0xEB, 0, 7, 1).end();
     std::string want = cases[i].out.empty() ? "04 B3 07 01" : "00 " + cases[i].out + " 04 B3 07 01";
     EXPECT_EQ(body(song), want + " 00 FF 2F 00") << cases[i].name;
   }
 }
 
 TEST(RcpConvertEvents, RolandAndYamahaParameters) {
-  rcp_song song;
-  rcp_track &a = song.track(0).channel(0);
-  a.ev.clear();
-  a.add(0xDE, 0, 1, 2)            // no base yet: nothing
-      .add(0xDD, 0, 0x40, 0x00)
-      .add(0xDE, 0, 0x7F, 0x41)   // sum 0x100: checksum 00
-      .add(0xDF, 0, 0x80, 0x42)   // device out of range
-      .add(0xDE, 0, 0, 1)
-      .add(0xDF, 0, 0x11, 0x42)
-      .add(0xDE, 0, 0x00, 0x01)
-      .add(0xDD, 0, 0x80, 0x00)   // base out of range
-      .add(0xDE, 0, 0, 1)
-      .add(0xD2, 0, 3, 4)         // no Yamaha base yet
-      .add(0xD3, 0, 3, 4)
-      .add(0xD0, 0, 0x01, 0x02)
-      .add(0xD2, 0, 0x03, 0x04)
-      .add(0xD2, 0, 0x80, 0x04)
-      .add(0xD1, 0, 0x20, 0x30)
-      .add(0xD2, 0, 0x03, 0x04)
-      .add(0xD3, 0, 0x05, 0x06)
-      .add(0xD1, 0, 0x80, 0x30)
-      .add(0xD2, 0, 0x03, 0x04)
-      .add(0xD3, 0, 0x05, 0x06)   // needs no device
+  rcp_builder song;
+  rcp_track_block &a = song.track(0).channel(0);
+  a.events.clear();
+  a.ev(0xDE, 0, 1, 2)            // no base yet: nothing
+      .ev(0xDD, 0, 0x40, 0x00)
+      .ev(0xDE, 0, 0x7F, 0x41)   // sum 0x100: checksum 00
+      .ev(0xDF, 0, 0x80, 0x42)   // device out of range
+      .ev(0xDE, 0, 0, 1)
+      .ev(0xDF, 0, 0x11, 0x42)
+      .ev(0xDE, 0, 0x00, 0x01)
+      .ev(0xDD, 0, 0x80, 0x00)   // base out of range
+      .ev(0xDE, 0, 0, 1)
+      .ev(0xD2, 0, 3, 4)         // no Yamaha base yet
+      .ev(0xD3, 0, 3, 4)
+      .ev(0xD0, 0, 0x01, 0x02)
+      .ev(0xD2, 0, 0x03, 0x04)
+      .ev(0xD2, 0, 0x80, 0x04)
+      .ev(0xD1, 0, 0x20, 0x30)
+      .ev(0xD2, 0, 0x03, 0x04)
+      .ev(0xD3, 0, 0x05, 0x06)
+      .ev(0xD1, 0, 0x80, 0x30)
+      .ev(0xD2, 0, 0x03, 0x04)
+      .ev(0xD3, 0, 0x05, 0x06)   // needs no device
       .end();
   // Device values set by track 1 do not reach track 2 in the file.
-  rcp_track &b = song.track(1).channel(1);
-  b.ev.clear();
-  b.add(0xDD, 0, 1, 2).add(0xDE, 0, 3, 4).add(0xD0, 0, 1, 2).add(0xD2, 0, 3, 4).end();
+  rcp_track_block &b = song.track(1).channel(1);
+  b.events.clear();
+  b.ev(0xDD, 0, 1, 2).ev(0xDE, 0, 3, 4).ev(0xD0, 0, 1, 2).ev(0xD2, 0, 3, 4).end();
   smf_file f;
   convert(song.image(), &f);
   EXPECT_EQ(chunk_hex(f, 1), track_intro() +
@@ -202,25 +202,25 @@ TEST(RcpConvertEvents, KeySignatures) {
   } cases[] = {{0x00, "00 00"}, {0x07, "07 00"}, {0x08, "00 00"}, {0x09, "FF 00"},
                {0x0F, "F9 00"}, {0x10, "00 01"}, {0x1A, "FE 01"}, {0x13, "03 01"}};
   for (auto &c : cases) {
-    rcp_song song = one_track();
-    song.track(0).add(0xF5, c.key).add(0xEB, 0, 7, 1).end();  // the key takes no time
+    rcp_builder song = one_track();
+    song.track(0).ev(0xF5, c.key).ev(0xEB, 0, 7, 1).end();  // the key takes no time
     EXPECT_EQ(body(song), "00 FF 59 02 " + c.sf_mi + " 00 B0 07 01 00 FF 2F 00") << c.key;
   }
 }
 
 TEST(RcpConvertEvents, TempoMapInTimeOrderFromEveryTrack) {
-  rcp_song song;
-  song.track(0).channel(0).ev.clear();
-  song.track(0).add(0xE7, 10, 64).add(0xE7, 0, 32).add(0xE7, 0, 0).end();
-  song.track(1).ev.clear();  // switched off: its tempo still counts
-  song.track(1).add(0, 5, 0, 0).add(0xE7, 0, 128).end();
-  song.track(2).channel(2).ev.clear();
-  song.track(2).add(0, 10, 0, 0).add(0xE7, 0, 96).end();
+  rcp_builder song;
+  song.track(0).channel(0).events.clear();
+  song.track(0).ev(0xE7, 10, 64).ev(0xE7, 0, 32).ev(0xE7, 0, 0).end();
+  song.track(1).events.clear();  // switched off: its tempo still counts
+  song.track(1).ev(0, 5, 0, 0).ev(0xE7, 0, 128).end();
+  song.track(2).channel(2).events.clear();
+  song.track(2).ev(0, 10, 0, 0).ev(0xE7, 0, 96).end();
   smf_file f;
   convert(song.image(), &f);
   ASSERT_EQ(f.tracks.size(), 3u);
   EXPECT_EQ(chunk_hex(f, 0),
-            "00 FF 03 00 00 FF 59 02 00 00"
+            blank_title() + " 00 FF 59 02 00 00"
             " 00 FF 51 03 07 A1 20 00 FF 51 03 07 A1 20 05 FF 51 03 03 D0 90"
             " 05 FF 51 03 0F 42 40 00 FF 51 03 05 16 15 00 FF 2F 00");
   EXPECT_EQ(chunk_hex(f, 1), track_intro() + " 0A FF 2F 00");
@@ -228,17 +228,17 @@ TEST(RcpConvertEvents, TempoMapInTimeOrderFromEveryTrack) {
 }
 
 TEST(RcpConvertEvents, Comments) {
-  rcp_song song = one_track();
-  song.track(0).add(0xF6, 9, 'A', 0).add(0xF7, 0, 'B', 'C').add(0xEB, 0, 7, 1).end();
+  rcp_builder song = one_track();
+  song.track(0).ev(0xF6, 9, 'A', 0).ev(0xF7, 0, 'B', 'C').ev(0xEB, 0, 7, 1).end();
   EXPECT_EQ(body(song), "00 FF 01 04 41 20 42 43 00 B0 07 01 00 FF 2F 00");
 
   // 2 + 2 x 130 characters: cut to 250; reading resumes after the last
   // continuation event.
-  rcp_song long_song = one_track();
-  rcp_track &tr = long_song.track(0);
-  tr.add(0xF6, 0, 'x', 'x');
-  for (int i = 0; i < 130; ++i) tr.add(0xF7, 0, 'y', 'z');
-  tr.add(0xEB, 4, 7, 1).end();
+  rcp_builder long_song = one_track();
+  rcp_track_block &tr = long_song.track(0);
+  tr.ev(0xF6, 0, 'x', 'x');
+  for (int i = 0; i < 130; ++i) tr.ev(0xF7, 0, 'y', 'z');
+  tr.ev(0xEB, 4, 7, 1).end();
   EXPECT_EQ(body(long_song), "00 FF 01 81 7A 78 78 " + repeat("79 7A", 124) + " 00 B0 07 01 04 FF 2F 00");
 }
 

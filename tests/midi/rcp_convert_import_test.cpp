@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "midi/smf_import.h"
-#include "rcp_convert_song.h"
+#include "rcp_convert_helpers.h"
 
 namespace quil::test {
 namespace {

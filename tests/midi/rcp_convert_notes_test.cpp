@@ -6,7 +6,7 @@
 #include <random>
 #include <tuple>
 
-#include "rcp_convert_song.h"
+#include "rcp_convert_helpers.h"
 
 namespace quil::test {
 namespace {
@@ -64,9 +64,9 @@ struct model {
 TEST(RcpConvertNotes, ManySoundingNotesOnChangingChannelsMatchAPlainModel) {
   std::mt19937 rng(12345);
   for (int round = 0; round < 20; ++round) {
-    rcp_song song;
-    rcp_track &tr = song.track(0).channel(0);
-    tr.ev.clear();
+    rcp_builder song;
+    rcp_track_block &tr = song.track(0).channel(0);
+    tr.events.clear();
     model m;
     long long t = 0;
     int pitches = 3 + round * 6;  // few pitches repeat often, many fill the wheel
@@ -78,7 +78,7 @@ TEST(RcpConvertNotes, ManySoundingNotesOnChangingChannelsMatchAPlainModel) {
         int k = static_cast<int>(rng() % pitches) % 128;
         int gate = 1 + static_cast<int>(rng() % 255);
         int vel = 1 + static_cast<int>(rng() % 127);
-        tr.add(k, step, gate, vel);
+        tr.ev(k, step, gate, vel);
         if (m.on) {
           auto key = std::make_tuple(k, m.port * 16 + m.channel);
           if (!m.sounding.count(key)) m.emit(t, {0x90 + m.channel, k, vel});
@@ -86,7 +86,7 @@ TEST(RcpConvertNotes, ManySoundingNotesOnChangingChannelsMatchAPlainModel) {
         }
       } else {
         int g = static_cast<int>(rng() % 34);  // 0 off, 33 ignored
-        tr.add(0xE6, step, g);
+        tr.ev(0xE6, step, g);
         if (g == 0) {
           m.on = false;
         } else if (g <= 32) {
@@ -99,7 +99,7 @@ TEST(RcpConvertNotes, ManySoundingNotesOnChangingChannelsMatchAPlainModel) {
       }
       t += step;
     }
-    tr.add(0xE6, 0, 1);  // on at the end, so the track is written
+    tr.ev(0xE6, 0, 1);  // on at the end, so the track is written
     m.until(t);
     m.on = true;
     if (m.port != 0) m.emit(t, {0xFF, 0x21, 0x01, 0});

@@ -6,7 +6,7 @@
 
 #include "midi/smf_export.h"
 #include "midi/smf_writer.h"
-#include "rcp_convert_song.h"
+#include "rcp_convert_helpers.h"
 
 namespace quil::test {
 namespace {
@@ -32,10 +32,10 @@ TEST(RcpConvertNumbers, VariableLengthNumbers) {
 
 TEST(RcpConvertFile, SongWithEveryTrackOffHasOnlyTheFirstTrack) {
   smf_file f;
-  std::string smf = convert(rcp_song().image(), &f);
+  std::string smf = convert(rcp_builder().image(), &f);
   EXPECT_EQ(hex(smf.substr(0, 14)), "4D 54 68 64 00 00 00 06 00 01 00 01 00 30");
   ASSERT_EQ(f.tracks.size(), 1u);
-  EXPECT_EQ(chunk_hex(f, 0), "00 FF 03 00 00 FF 59 02 00 00 00 " + TEMPO_120 + " " + CONDUCTOR_END);
+  EXPECT_EQ(chunk_hex(f, 0), blank_title() + " 00 FF 59 02 00 00 00 " + TEMPO_120 + " " + CONDUCTOR_END);
 }
 
 TEST(RcpConvertFile, FirstTrackLayout) {
@@ -57,8 +57,10 @@ TEST(RcpConvertFile, FirstTrackLayout) {
        96},
   };
   for (auto &c : cases) {
-    rcp_song song;
-    song.title(c.title).set(0x1C4, c.key).set(0x1C1, c.tempo).set(0x1C0, c.tbase_lo).set(0x1E7, c.tbase_hi);
+    rcp_builder song;
+    // The title ends at its first zero byte.
+    song.head.replace(0x20, 64, (c.title + std::string(64, '\0')).substr(0, 64));
+    song.byte(0x1C4, c.key).byte(0x1C1, c.tempo).byte(0x1C0, c.tbase_lo).byte(0x1E7, c.tbase_hi);
     smf_file f;
     convert(song.image(), &f);
     EXPECT_EQ(f.division, c.division) << c.title;
@@ -75,14 +77,14 @@ TEST(RcpConvertFile, RefusedHeaders) {
       {"base tempo 0", 0x1C1, 0},     {"time base 481", 0x1E7, 1},
   };
   for (auto &c : cases) {
-    rcp_song song;
-    song.set(0x1C0, 0xE1).set(c.offset, c.value);
+    rcp_builder song;
+    song.byte(0x1C0, 0xE1).byte(c.offset, c.value);
     EXPECT_EQ(convert(song.image()), "") << c.name;
   }
-  rcp_song ok;
-  ok.set(0x1C0, 0xE0).set(0x1E7, 1);  // 480
+  rcp_builder ok;
+  ok.byte(0x1C0, 0xE0).byte(0x1E7, 1);  // 480
   EXPECT_NE(convert(ok.image()), "");
-  std::string image = rcp_song(18, 0).image();
+  std::string image = rcp_builder(18, 0).image();
   EXPECT_EQ(convert(image.substr(0, 1413)), "");
   EXPECT_NE(convert(image), "");  // a header without tracks
   u8 *out = reinterpret_cast<u8 *>(1);
@@ -91,8 +93,8 @@ TEST(RcpConvertFile, RefusedHeaders) {
 }
 
 TEST(RcpConvertFile, TimeBaseHighByteNeedsATrackCount) {
-  rcp_song song(0);
-  song.set(0x1E7, 1);
+  rcp_builder song(0);
+  song.byte(0x1E7, 1);
   smf_file f;
   convert(song.image(), &f);
   EXPECT_EQ(f.division, 48);
@@ -100,23 +102,23 @@ TEST(RcpConvertFile, TimeBaseHighByteNeedsATrackCount) {
 
 TEST(RcpConvertFile, TrackCountsAndTracksBeyondTheImage) {
   // A count above 36 reads 36 tracks.
-  rcp_song many(40, 37);
+  rcp_builder many(40, 37);
   for (auto &tr : many.tracks) tr.channel(0);
   smf_file f;
   convert(many.image(), &f);
   EXPECT_EQ(f.ntracks, 37);
   // A count of 0 reads 18.
-  rcp_song zero(0, 20);
+  rcp_builder zero(0, 20);
   for (auto &tr : zero.tracks) tr.channel(0);
   convert(zero.image(), &f);
   EXPECT_EQ(f.ntracks, 19);
   // Tracks the image does not hold are not converted; a track whose stated
   // length runs past the image ends at the image's end, and a partial event
   // there is not read.
-  rcp_song cut(18, 1);
-  rcp_track &tr = cut.track(0).channel(0);
-  tr.ev.clear();
-  tr.add(60, 4, 2, 100).add(62, 4, 8, 100);
+  rcp_builder cut(18, 1);
+  rcp_track_block &tr = cut.track(0).channel(0);
+  tr.events.clear();
+  tr.ev(60, 4, 2, 100).ev(62, 4, 8, 100);
   tr.length = 44 + 8 + 1000;
   std::string image = cut.image() + std::string("\xEB\x00", 2);
   convert(image, &f);
@@ -125,14 +127,14 @@ TEST(RcpConvertFile, TrackCountsAndTracksBeyondTheImage) {
 }
 
 TEST(RcpConvertFile, TrackLengthsUseAllEighteenBits) {
-  rcp_song song;
-  rcp_track &big = song.track(0).channel(0);
-  big.ev.clear();
-  for (int i = 0; i < 16499; ++i) big.add(0, 1, 0, 0);  // rests
+  rcp_builder song;
+  rcp_track_block &big = song.track(0).channel(0);
+  big.events.clear();
+  for (int i = 0; i < 16499; ++i) big.ev(0, 1, 0, 0);  // rests
   big.end();                                             // 66,044 bytes with its header
-  rcp_track &next = song.track(1).channel(1);
-  next.ev.clear();
-  next.add(0xEB, 0, 7, 1).end();
+  rcp_track_block &next = song.track(1).channel(1);
+  next.events.clear();
+  next.ev(0xEB, 0, 7, 1).end();
   smf_file f;
   convert(song.image(), &f);
   ASSERT_EQ(f.ntracks, 3);
@@ -141,11 +143,11 @@ TEST(RcpConvertFile, TrackLengthsUseAllEighteenBits) {
 }
 
 TEST(RcpConvertFile, OwnFormatPortsAndTheirNoteOffs) {
-  rcp_song song;
-  std::memcpy(song.head.data(), "QUILDATA9.99DedicatedToKORVU", 28);
-  rcp_track &tr = song.track(0).channel(0x25);  // port 2, channel 6
-  tr.ev.clear();
-  tr.add(60, 0, 4, 100).add(0xE6, 2, 1).add(60, 4, 2, 100).end();
+  rcp_builder song;
+  song.head.replace(0, 28, "QUILDATA9.99DedicatedToKORVU");
+  rcp_track_block &tr = song.track(0).channel(0x25);  // port 2, channel 6
+  tr.events.clear();
+  tr.ev(60, 0, 4, 100).ev(0xE6, 2, 1).ev(60, 4, 2, 100).end();
   smf_file f;
   convert(song.image(), &f);
   EXPECT_EQ(chunk_hex(f, 1), track_intro(2) +
@@ -155,12 +157,12 @@ TEST(RcpConvertFile, OwnFormatPortsAndTheirNoteOffs) {
 }
 
 TEST(RcpConvertFile, SongsThatExpandBeyondTheBoundFail) {
-  rcp_song song;
-  rcp_track &tr = song.track(0).channel(0);
-  tr.ev.clear();
-  for (int i = 0; i < 20; ++i) tr.add(0xF9);
-  tr.add(0, 1, 0, 0);
-  for (int i = 0; i < 20; ++i) tr.add(0xF8, 254);
+  rcp_builder song;
+  rcp_track_block &tr = song.track(0).channel(0);
+  tr.events.clear();
+  for (int i = 0; i < 20; ++i) tr.ev(0xF9);
+  tr.ev(0, 1, 0, 0);
+  for (int i = 0; i < 20; ++i) tr.ev(0xF8, 254);
   tr.end();
   std::string image = song.image();
   u8 *out = nullptr;
@@ -172,9 +174,9 @@ TEST(RcpConvertFile, SongsThatExpandBeyondTheBoundFail) {
             std::string::npos);
   EXPECT_EQ(out, nullptr);
 
-  rcp_song small;
-  small.track(0).channel(0).ev.clear();
-  small.track(0).add(0xF9).add(60, 4, 2, 100).add(0xF8, 3).end();  // 1 + 3 x 2 + 1 events
+  rcp_builder small;
+  small.track(0).channel(0).events.clear();
+  small.track(0).ev(0xF9).ev(60, 4, 2, 100).ev(0xF8, 3).end();  // 1 + 3 x 2 + 1 events
   image = small.image();
   int n = rcpconv_bounded(reinterpret_cast<const u8 *>(image.data()), static_cast<int>(image.size()),
                           &out, 8 + 17);  // and one end event for each of the other 17 tracks
@@ -183,17 +185,14 @@ TEST(RcpConvertFile, SongsThatExpandBeyondTheBoundFail) {
 }
 
 TEST(RcpConvertFile, TempoChangesAreLimitedToTheLargestTempoValue) {
-  rcp_song song(18, 0);
-  song.set(0x1C1, 3);
-  rcp_song with = song;
-  with.tracks.resize(1);
-  rcp_track &tr = with.track(0);
-  std::memset(tr.head, 0, 44);
-  std::memset(tr.head + 8, ' ', 36);
-  tr.channel(0).add(0xE7, 0, 64).add(0xE7, 0, 128).add(0xE7, 0, 21).end();  // 3, 6, 0
+  rcp_builder song(18, 1);
+  song.byte(0x1C1, 3);
+  rcp_track_block &tr = song.track(0).channel(0);
+  tr.events.clear();
+  tr.ev(0xE7, 0, 64).ev(0xE7, 0, 128).ev(0xE7, 0, 21).end();  // 3, 6, 0
   smf_file f;
-  convert(with.image(), &f);
-  EXPECT_EQ(chunk_hex(f, 0), "00 FF 03 00 00 FF 59 02 00 00 00 FF 51 03 FF FF FF 00 FF 51 03 FF FF FF"
+  convert(song.image(), &f);
+  EXPECT_EQ(chunk_hex(f, 0), blank_title() + " 00 FF 59 02 00 00 00 FF 51 03 FF FF FF 00 FF 51 03 FF FF FF"
                              " 00 FF 51 03 98 96 80 " + CONDUCTOR_END);
 }
 

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "core/types.h"
-#include "rcp_convert_song.h"
+#include "rcp_convert_helpers.h"
 
 namespace quil::test {
 namespace {
 
 // Converts a song and returns the chunk of its first written song track.
-std::string first_track(const rcp_song &song) {
+std::string first_track(const rcp_builder &song) {
   smf_file f;
   convert(song.image(), &f);
   EXPECT_GE(f.tracks.size(), 2u);
@@ -18,22 +18,22 @@ std::string first_track(const rcp_song &song) {
 
 // A song whose track 1 is switched on (channel A1) and holds the events set
 // by the caller.
-rcp_song one_track() {
-  rcp_song song;
-  song.track(0).channel(0).ev.clear();
+rcp_builder one_track() {
+  rcp_builder song;
+  song.track(0).channel(0).events.clear();
   return song;
 }
 
 TEST(RcpConvertTiming, StepShiftsDelayTheOtherTracks) {
-  rcp_song song;
-  song.track(0).channel(0).ev.clear();
-  song.track(0).head[6] = 0xFB;  // -5
-  song.track(0).add(60, 10, 5, 100).end();
-  song.track(1).channel(1).ev.clear();
-  song.track(1).add(62, 10, 5, 100).end();
-  song.track(2).channel(2).ev.clear();
-  song.track(2).head[6] = 0x02;
-  song.track(2).add(64, 10, 5, 100).end();
+  rcp_builder song;
+  song.track(0).channel(0).events.clear();
+  song.track(0).step(0xFB);  // -5
+  song.track(0).ev(60, 10, 5, 100).end();
+  song.track(1).channel(1).events.clear();
+  song.track(1).ev(62, 10, 5, 100).end();
+  song.track(2).channel(2).events.clear();
+  song.track(2).step(0x02);
+  song.track(2).ev(64, 10, 5, 100).end();
   smf_file f;
   convert(song.image(), &f);
   ASSERT_EQ(f.tracks.size(), 4u);
@@ -43,15 +43,15 @@ TEST(RcpConvertTiming, StepShiftsDelayTheOtherTracks) {
 }
 
 TEST(RcpConvertTiming, NoteOffsRestsRepeatedPitchesAndGatesPastTheEnd) {
-  rcp_song song = one_track();
+  rcp_builder song = one_track();
   song.track(0)
-      .add(60, 0, 10, 100)   // t0 chord
-      .add(64, 10, 10, 90)
-      .add(67, 5, 20, 80)    // t10, after the note-offs due then
-      .add(67, 5, 30, 70)    // t15 same pitch: no note-on, its gate from now
-      .add(72, 0, 0, 100)    // gate 0: nothing
-      .add(72, 10, 100, 0)   // velocity 0: nothing
-      .add(60, 10, 50, 100)  // t30, sounds past the end
+      .ev(60, 0, 10, 100)   // t0 chord
+      .ev(64, 10, 10, 90)
+      .ev(67, 5, 20, 80)    // t10, after the note-offs due then
+      .ev(67, 5, 30, 70)    // t15 same pitch: no note-on, its gate from now
+      .ev(72, 0, 0, 100)    // gate 0: nothing
+      .ev(72, 10, 100, 0)   // velocity 0: nothing
+      .ev(60, 10, 50, 100)  // t30, sounds past the end
       .end();                // t40
   EXPECT_EQ(first_track(song), track_intro() +
                                    " 00 90 3C 64 00 90 40 5A"
@@ -61,20 +61,20 @@ TEST(RcpConvertTiming, NoteOffsRestsRepeatedPitchesAndGatesPastTheEnd) {
 }
 
 TEST(RcpConvertTiming, GatesAcrossTheStepWheelAndShortenedRepeats) {
-  rcp_song song = one_track();
+  rcp_builder song = one_track();
   song.track(0)
-      .add(0, 250, 0, 0)
-      .add(60, 0, 10, 100)    // t250
-      .add(61, 0, 255, 100)
-      .add(62, 20, 5, 100)
-      .add(60, 255, 255, 100) // t270, ends at 525 with the end mark
+      .ev(0, 250, 0, 0)
+      .ev(60, 0, 10, 100)    // t250
+      .ev(61, 0, 255, 100)
+      .ev(62, 20, 5, 100)
+      .ev(60, 255, 255, 100) // t270, ends at 525 with the end mark
       .end();
   EXPECT_EQ(first_track(song), track_intro() +
                                    " 81 7A 90 3C 64 00 90 3D 64 00 90 3E 64"
                                    " 05 80 3E 00 05 80 3C 00 0A 90 3C 64"
                                    " 81 6B 80 3D 00 14 80 3C 00 00 FF 2F 00");
-  rcp_song again = one_track();
-  again.track(0).add(60, 5, 10, 100).add(60, 5, 2, 100).end();
+  rcp_builder again = one_track();
+  again.track(0).ev(60, 5, 10, 100).ev(60, 5, 2, 100).end();
   EXPECT_EQ(first_track(again), track_intro() + " 00 90 3C 64 07 80 3C 00 03 FF 2F 00");
 }
 
@@ -92,10 +92,10 @@ TEST(RcpConvertTiming, KeyShiftPlayBiasAndRhythmMarker) {
       {0x80, 0x10, 60, "3C"},  // rhythm marker: never transposed
   };
   for (auto &c : cases) {
-    rcp_song song = one_track();
-    song.set(0x1C5, c.bias);
-    song.track(0).head[5] = static_cast<u8>(c.shift);
-    song.track(0).add(c.note, 4, 4, 100).end();
+    rcp_builder song = one_track();
+    song.byte(0x1C5, c.bias);
+    song.track(0).key(c.shift);
+    song.track(0).ev(c.note, 4, 4, 100).end();
     EXPECT_EQ(first_track(song),
               track_intro() + " 00 90 " + c.on + " 64 04 80 " + c.on + " 00 00 FF 2F 00")
         << c.shift << " " << c.bias;
@@ -107,8 +107,8 @@ TEST(RcpConvertTiming, LoopCounts) {
     int count, passes;
   } cases[] = {{0, 2}, {1, 1}, {3, 3}, {255, 2}};
   for (auto &c : cases) {
-    rcp_song song = one_track();
-    song.track(0).add(0xF9).add(60, 4, 2, 100).add(0xF8, c.count).end();
+    rcp_builder song = one_track();
+    song.track(0).ev(0xF9).ev(60, 4, 2, 100).ev(0xF8, c.count).end();
     std::string want = track_intro() + " 00 90 3C 64 02 80 3C 00";
     for (int i = 1; i < c.passes; ++i) want += " 02 90 3C 64 02 80 3C 00";
     EXPECT_EQ(first_track(song), want + " 02 FF 2F 00") << c.count;
@@ -116,15 +116,15 @@ TEST(RcpConvertTiming, LoopCounts) {
 }
 
 TEST(RcpConvertTiming, NestedLoopsAndStrayLoopEnds) {
-  rcp_song song = one_track();
+  rcp_builder song = one_track();
   song.track(0)
-      .add(0xF8, 3)  // no loop started: ignored
-      .add(0xF9)
-      .add(0xF9)
-      .add(60, 4, 2, 100)
-      .add(0xF8, 2)
-      .add(62, 4, 2, 100)
-      .add(0xF8, 2)
+      .ev(0xF8, 3)  // no loop started: ignored
+      .ev(0xF9)
+      .ev(0xF9)
+      .ev(60, 4, 2, 100)
+      .ev(0xF8, 2)
+      .ev(62, 4, 2, 100)
+      .ev(0xF8, 2)
       .end();
   std::string a = " 02 90 3C 64 02 80 3C 00", b = " 02 90 3E 64 02 80 3E 00";
   EXPECT_EQ(first_track(song), track_intro() + " 00 90 3C 64 02 80 3C 00" + a + b + a + a + b +
@@ -132,22 +132,22 @@ TEST(RcpConvertTiming, NestedLoopsAndStrayLoopEnds) {
 }
 
 TEST(RcpConvertTiming, SameMeasureChainsAndIgnoredReferences) {
-  rcp_song song = one_track();
+  rcp_builder song = one_track();
   // Offsets from the track header: the events start at 0x2C.
   song.track(0)
-      .add(60, 4, 2, 100)    // 2C measure 1
-      .add(0xFD)             // 30
-      .add(62, 4, 2, 100)    // 34 measure 2
-      .add(0xFD)             // 38
-      .add(0xFC, 0, 0x2C, 0) // 3C plays measure 1
-      .add(0xFC, 0, 0x3C, 0) // 40 chain through 3C to measure 1
-      .add(0xFC, 0, 0x44, 0) // 44 itself
-      .add(0xFC, 0, 0x00, 1) // 48 past the end
-      .add(0xFC, 0, 0x08, 0) // 4C inside the track header
-      .add(0xFC, 0, 0x54, 0) // 50 cycle 50 -> 54 -> 50
-      .add(0xFC, 0, 0x50, 0) // 54
-      .add(64, 4, 2, 100)    // 58
-      .add(0xFD)             // 5C: no reference is active
+      .ev(60, 4, 2, 100)    // 2C measure 1
+      .ev(0xFD)             // 30
+      .ev(62, 4, 2, 100)    // 34 measure 2
+      .ev(0xFD)             // 38
+      .ev(0xFC, 0, 0x2C, 0) // 3C plays measure 1
+      .ev(0xFC, 0, 0x3C, 0) // 40 chain through 3C to measure 1
+      .ev(0xFC, 0, 0x44, 0) // 44 itself
+      .ev(0xFC, 0, 0x00, 1) // 48 past the end
+      .ev(0xFC, 0, 0x08, 0) // 4C inside the track header
+      .ev(0xFC, 0, 0x54, 0) // 50 cycle 50 -> 54 -> 50
+      .ev(0xFC, 0, 0x50, 0) // 54
+      .ev(64, 4, 2, 100)    // 58
+      .ev(0xFD)             // 5C: no reference is active
       .end();
   std::string m1 = " 02 90 3C 64 02 80 3C 00";
   EXPECT_EQ(first_track(song), track_intro() + " 00 90 3C 64 02 80 3C 00 02 90 3E 64 02 80 3E 00" +
@@ -155,14 +155,14 @@ TEST(RcpConvertTiming, SameMeasureChainsAndIgnoredReferences) {
 }
 
 TEST(RcpConvertTiming, SameMeasureInsideAReferencedMeasureReturns) {
-  rcp_song song = one_track();
+  rcp_builder song = one_track();
   song.track(0)
-      .add(60, 4, 2, 100)     // 2C
-      .add(0xFC, 0, 0x38, 0)  // 30: ends the referenced measure early when played through 3C
-      .add(0xFD)              // 34
-      .add(62, 4, 2, 100)     // 38
-      .add(0xFD)              // 3C
-      .add(0xFC, 0, 0x2C, 0)  // 40
+      .ev(60, 4, 2, 100)     // 2C
+      .ev(0xFC, 0, 0x38, 0)  // 30: ends the referenced measure early when played through 3C
+      .ev(0xFD)              // 34
+      .ev(62, 4, 2, 100)     // 38
+      .ev(0xFD)              // 3C
+      .ev(0xFC, 0, 0x2C, 0)  // 40
       .end();
   // 2C; 30 plays 38 and returns at 3C; 34, 38 as they come; 40 plays 2C,
   // whose reference at 30 now ends the referenced measure.
@@ -172,16 +172,16 @@ TEST(RcpConvertTiming, SameMeasureInsideAReferencedMeasureReturns) {
 }
 
 TEST(RcpConvertTiming, ChannelChangesAcrossPortsAndToOff) {
-  rcp_song song = one_track();
+  rcp_builder song = one_track();
   song.track(0)
-      .add(0xE6, 0, 17)        // B1: port 1
-      .add(0xE6, 0, 18)        // B2: same port, nothing written
-      .add(60, 4, 10, 100)     // t0 on B2
-      .add(0xE6, 0, 33)        // ignored
-      .add(0xE6, 4, 0)         // t4 off
-      .add(0xEB, 4, 7, 100)    // t8 not written; the note-off at t10 is
-      .add(0xE6, 0, 1)         // t12 A1 again
-      .add(0xEB, 0, 7, 100)
+      .ev(0xE6, 0, 17)        // B1: port 1
+      .ev(0xE6, 0, 18)        // B2: same port, nothing written
+      .ev(60, 4, 10, 100)     // t0 on B2
+      .ev(0xE6, 0, 33)        // ignored
+      .ev(0xE6, 4, 0)         // t4 off
+      .ev(0xEB, 4, 7, 100)    // t8 not written; the note-off at t10 is
+      .ev(0xE6, 0, 1)         // t12 A1 again
+      .ev(0xEB, 0, 7, 100)
       .end();
   EXPECT_EQ(first_track(song), track_intro() +
                                    " 00 FF 21 01 01 00 91 3C 64 0A 81 3C 00"
@@ -189,16 +189,16 @@ TEST(RcpConvertTiming, ChannelChangesAcrossPortsAndToOff) {
 }
 
 TEST(RcpConvertTiming, TrackSwitchedOffAtItsEndIsNotWritten) {
-  rcp_song song;
-  song.track(0).channel(0).ev.clear();
-  song.track(0).add(60, 4, 2, 100).add(0xE6, 0, 0).end();
-  song.track(1).channel(3).ev.clear();
-  song.track(1).add(0xEB, 0, 7, 1).end();
-  song.track(2).channel(4).head[7] = 1;  // mode 1: off
-  song.track(2).ev.clear();
-  song.track(2).add(0xEB, 0, 7, 2).end();
-  song.track(3).ev.clear();  // off at its start, switched on by its events
-  song.track(3).add(0xE6, 2, 6).add(0xEB, 0, 7, 3).end();
+  rcp_builder song;
+  song.track(0).channel(0).events.clear();
+  song.track(0).ev(60, 4, 2, 100).ev(0xE6, 0, 0).end();
+  song.track(1).channel(3).events.clear();
+  song.track(1).ev(0xEB, 0, 7, 1).end();
+  song.track(2).channel(4).mode(1);  // mode 1: off
+  song.track(2).events.clear();
+  song.track(2).ev(0xEB, 0, 7, 2).end();
+  song.track(3).events.clear();  // off at its start, switched on by its events
+  song.track(3).ev(0xE6, 2, 6).ev(0xEB, 0, 7, 3).end();
   smf_file f;
   convert(song.image(), &f);
   ASSERT_EQ(f.tracks.size(), 3u);
@@ -209,14 +209,14 @@ TEST(RcpConvertTiming, TrackSwitchedOffAtItsEndIsNotWritten) {
 // A track whose channel changes while notes sound keeps every note on the
 // channel and port it started on.
 TEST(RcpConvertTiming, NoteOffsGoToTheChannelAndPortOfTheirNote) {
-  rcp_song song = one_track();
+  rcp_builder song = one_track();
   song.track(0)
-      .add(60, 0, 10, 100)   // t0 A1
-      .add(0xE6, 0, 2)       // A2
-      .add(60, 2, 4, 90)     // t0 A2: the same pitch on another channel sounds
-      .add(0xE6, 0, 17)      // t2 B1
-      .add(60, 0, 2, 80)     // t2 B1
-      .add(59, 2, 8, 80)     // t2 B1
+      .ev(60, 0, 10, 100)   // t0 A1
+      .ev(0xE6, 0, 2)       // A2
+      .ev(60, 2, 4, 90)     // t0 A2: the same pitch on another channel sounds
+      .ev(0xE6, 0, 17)      // t2 B1
+      .ev(60, 0, 2, 80)     // t2 B1
+      .ev(59, 2, 8, 80)     // t2 B1
       .end();                // t4: 60 on A2 and B1 end; 59 B1 and 60 A1 end with the track
   EXPECT_EQ(first_track(song), track_intro() +
                                    " 00 90 3C 64 00 91 3C 5A"
@@ -229,12 +229,12 @@ TEST(RcpConvertTiming, NoteOffsGoToTheChannelAndPortOfTheirNote) {
 }
 
 TEST(RcpConvertTiming, NoteOffsOfOneTimeGoByNoteThenChannel) {
-  rcp_song song = one_track();
+  rcp_builder song = one_track();
   song.track(0)
-      .add(0xE6, 0, 3).add(62, 0, 4, 1)    // A3 62
-      .add(0xE6, 0, 1).add(62, 0, 4, 2)    // A1 62
-      .add(0xE6, 0, 2).add(61, 0, 4, 3)    // A2 61
-      .add(0xE6, 0, 2).add(62, 8, 4, 4)    // A2 62
+      .ev(0xE6, 0, 3).ev(62, 0, 4, 1)    // A3 62
+      .ev(0xE6, 0, 1).ev(62, 0, 4, 2)    // A1 62
+      .ev(0xE6, 0, 2).ev(61, 0, 4, 3)    // A2 61
+      .ev(0xE6, 0, 2).ev(62, 8, 4, 4)    // A2 62
       .end();
   EXPECT_EQ(first_track(song), track_intro() +
                                    " 00 92 3E 01 00 90 3E 02 00 91 3D 03 00 91 3E 04"
@@ -244,11 +244,11 @@ TEST(RcpConvertTiming, NoteOffsOfOneTimeGoByNoteThenChannel) {
 
 TEST(RcpConvertTiming, DeltasBeyondTheLargestNumberUseEmptyTexts) {
   // 254 x 254 x 17 rests of 255 steps: 279,676,860 steps before the controller.
-  rcp_song song = one_track();
-  rcp_track &tr = song.track(0);
-  tr.add(0xF9).add(0xF9);
-  for (int i = 0; i < 17; ++i) tr.add(0, 255, 0, 0);
-  tr.add(0xF8, 254).add(0xF8, 254).add(0xEB, 0, 7, 100).end();
+  rcp_builder song = one_track();
+  rcp_track_block &tr = song.track(0);
+  tr.ev(0xF9).ev(0xF9);
+  for (int i = 0; i < 17; ++i) tr.ev(0, 255, 0, 0);
+  tr.ev(0xF8, 254).ev(0xF8, 254).ev(0xEB, 0, 7, 100).end();
   // 279676860 - 268435455 = 11241405 = 85 AE 8F 3D
   EXPECT_EQ(first_track(song), track_intro() + " FF FF FF 7F FF 01 00 85 AE 8F 3D B0 07 64 00 FF 2F 00");
 }

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "rcp_convert_song.h"
+#include "rcp_convert_helpers.h"
 #include "support/core_env.h"
 
 namespace quil::test {
@@ -20,10 +20,10 @@ std::string read_all(const std::string &path) {
 TEST(RcptomidProgram, WritesTheBytesOfTheConverter) {
   temp_dir dir;
   for (int count : {18, 36}) {
-    rcp_song song(count, count);
+    rcp_builder song(count, count);
     song.title("Tool song");
-    song.track(count - 1).channel(0x10).ev.clear();
-    song.track(count - 1).add(60, 4, 2, 100).add(0xE7, 0, 128).end();
+    song.track(count - 1).channel(0x10).events.clear();
+    song.track(count - 1).ev(60, 4, 2, 100).ev(0xE7, 0, 128).end();
     std::string image = song.image();
     dir.write("in.rcp", image);
     run_result r = run_program("rcptomid", {dir.file("in.rcp"), dir.file("out.mid")});
@@ -38,10 +38,10 @@ TEST(RcptomidProgram, WritesTheBytesOfTheConverter) {
 TEST(RcptomidProgram, FailuresGoToStandardErrorWithAFailingStatus) {
   temp_dir dir;
   dir.write("text.rcp", "not a song at all");
-  rcp_song bad_tbase;
-  bad_tbase.set(0x1C0, 0);
+  rcp_builder bad_tbase;
+  bad_tbase.byte(0x1C0, 0);
   dir.write("tbase.rcp", bad_tbase.image());
-  dir.write("good.rcp", rcp_song().image());
+  dir.write("good.rcp", rcp_builder().image());
   struct {
     std::vector<std::string> args;
     std::string message;
