@@ -147,6 +147,7 @@ TEST(Quil2Script, DrivesTheCoreThroughKeysRequestsAndScreens) {
       "file /music/songs/SONG.RCP\n"
       "idle\n");
   EXPECT_EQ(r.status, 3) << r.out;
+  EXPECT_FALSE(has(r.out, "Sanitizer")) << r.out;
   std::size_t midi_end = r.out.find("B0 07 64\n");
   ASSERT_NE(midi_end, std::string::npos) << r.out;
   std::string screens = r.out.substr(midi_end + 9);
