@@ -14,6 +14,7 @@
 #include "host/script_host.h"
 #include "midi/midi_output.h"
 #include "support/core_env.h"
+#include "support/script_run.h"
 
 namespace quil {
 namespace {
@@ -41,6 +42,9 @@ TEST(Quil2Script, OwnOptionsAndScriptErrors) {
   auto m31 = run_program("quil2-script", {"--script=" + d.file("m31.txt"), "--", "-M31"});
   EXPECT_EQ(m31.status, 1) << "arguments after -- go to the core";
   EXPECT_TRUE(has(m31.out, "Invalid options.")) << m31.out;
+  auto through_helper = test::run_script("idle\n", {"-M31"});
+  EXPECT_EQ(through_helper.status, 1);
+  EXPECT_TRUE(test::screens_of(through_helper.out).empty());
   auto missing = run_program("quil2-script", {"--script=" + d.file("none.txt")});
   EXPECT_EQ(missing.status, 2);
   EXPECT_TRUE(has(missing.out, "cannot open")) << missing.out;
@@ -151,10 +155,9 @@ TEST(Quil2Script, DrivesTheCoreThroughKeysRequestsAndScreens) {
   std::size_t midi_end = r.out.find("B0 07 64\n");
   ASSERT_NE(midi_end, std::string::npos) << r.out;
   std::string screens = r.out.substr(midi_end + 9);
-  std::string first = screens.substr(0, screens.find("----\n"));
-  int lines = 0;
-  for (char c : first) lines += c == '\n';
-  EXPECT_EQ(lines, 32) << first;
+  auto printed = test::screens_of(r.out);
+  ASSERT_EQ(printed.size(), 2u) << "the screen asked for and the last one";
+  EXPECT_EQ(printed[0][2].substr(0, 9), "Name?hiX!");
   EXPECT_EQ(screen_row(screens, 0, 2).substr(0, 12), "Name?hiX!   ") << screens;
   EXPECT_EQ(screen_row(screens, 0, 2).size(), 96u);
   EXPECT_EQ(screen_row(screens, 0, 4).substr(0, 7), "  graph") << "graphics text placed by cell";

@@ -1,0 +1,29 @@
+#include "support/script_run.h"
+
+namespace quil::test {
+
+run_result run_script(const std::string &script, const std::vector<std::string> &args,
+                      const std::vector<std::string> &env, const std::string &dir) {
+  temp_dir d;
+  d.write("script.txt", script);
+  std::vector<std::string> all = {"--script=" + d.file("script.txt"), "--"};
+  all.insert(all.end(), args.begin(), args.end());
+  return run_program("quil2-script", all, env, dir);
+}
+
+std::vector<std::vector<std::string>> screens_of(const std::string &out) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < out.size()) {
+    std::size_t end = out.find('\n', pos);
+    if (end == std::string::npos) end = out.size();
+    lines.push_back(out.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  std::vector<std::vector<std::string>> screens;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i] == "----" && i >= 32) screens.emplace_back(lines.begin() + static_cast<long>(i - 32), lines.begin() + static_cast<long>(i));
+  return screens;
+}
+
+}  // namespace quil::test

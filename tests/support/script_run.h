@@ -1,0 +1,20 @@
+// Screen tests through the real quil2-script: run a script against the core
+// and pick the screens out of what it printed.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "support/core_env.h"
+
+namespace quil::test {
+
+// Runs quil2-script with the commands of script (one a line) and args for
+// the core's command line, as run_program does.
+run_result run_script(const std::string &script, const std::vector<std::string> &args = {},
+                      const std::vector<std::string> &env = {}, const std::string &dir = "");
+
+// The screens in a quil2-script output, in order: each the 32 lines printed
+// before a "----" line.
+std::vector<std::vector<std::string>> screens_of(const std::string &out);
+
+}  // namespace quil::test
