@@ -176,6 +176,10 @@ TEST(SmfImportAbcFile, MidtorcpWritesTheImage) {
   ASSERT_EQ(r.status, 0) << r.out;
   rcp_song s = import(mid);
   EXPECT_EQ(read_file(dir.file("tune.rcp")), std::string(s.image.begin(), s.image.begin() + s.size));
+  // And back with the other program.
+  r = test::run_program("rcptomid", {dir.file("tune.rcp"), dir.file("back.mid")});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(parts_of_smf(read_file(dir.file("back.mid"))).notes, parts_of_smf(mid).notes);
 
   dir.write("bad.mid", "MThd" + be(6, 4) + be(2, 2) + be(1, 2) + be(480, 2));
   r = test::run_program("midtorcp", {dir.file("bad.mid"), dir.file("bad.rcp")});
