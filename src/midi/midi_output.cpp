@@ -3,6 +3,7 @@
 #include <strings.h>
 #include <time.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -18,6 +19,21 @@ std::mutex out_lock;
 const midi_host_ops *host = nullptr;
 midi_uid dest[2];
 void (*pref_store)(const char *key, const char *value) = nullptr;
+s16 notes[2][16][128];  // unmatched note-ons per port, channel and note
+
+// Counts the packet's first message when it starts or ends a note.
+void count_note(int port, const u8 *bytes, int len) {
+  if (len < 3 || bytes[1] > 127) return;
+  s16 &n = notes[port][bytes[0] & 15][bytes[1]];
+  int kind = bytes[0] & 0xF0;
+  if (kind == 0x90 && bytes[2] > 0) {
+    if (n < INT16_MAX) ++n;
+  } else if (kind == 0x80 || kind == 0x90) {
+    // A note-off for a note that is not sounding changes nothing: going
+    // below 0 would hide the next note-on of that key from a stop.
+    if (n > 0) --n;
+  }
+}
 
 int count_locked() { return host && host->count ? host->count() : 0; }
 
@@ -99,6 +115,41 @@ void CoreMIDISend(const u8 *bytes, int len, int port, u64 stamp) {
     if (host->sysex) host->sysex(to, bytes, len > MIDI_MSG_MAX ? MIDI_MSG_MAX : len, stamp);
   } else if (host->send) {
     host->send(to, bytes, len, stamp);
+  }
+  count_note(port & 1, bytes, len);
+}
+
+int midi_notes_sounding(int port, int channel, int note) {
+  if (channel < 0 || channel > 15 || note < 0 || note > 127) return 0;
+  std::lock_guard<std::mutex> hold(out_lock);
+  return notes[port & 1][channel][note];
+}
+
+void midi_notes_clear() {
+  std::lock_guard<std::mutex> hold(out_lock);
+  std::memset(notes, 0, sizeof notes);
+}
+
+void midi_stop_output() {
+  CoreMIDIFlush();
+  for (int port = 0; port < 2; ++port) {
+    for (int ch = 0; ch < 16; ++ch) {
+      for (int note = 0; note < 128; ++note) {
+        for (int n = midi_notes_sounding(port, ch, note); n > 0; --n) {
+          const u8 off[3] = {static_cast<u8>(0x80 + ch), static_cast<u8>(note), 0};
+          CoreMIDISend(off, 3, port, 0);
+        }
+      }
+    }
+  }
+  midi_notes_clear();
+  for (int port = 0; port < 2; ++port) {
+    for (int ch = 0; ch < 16; ++ch) {
+      const u8 sustain[3] = {static_cast<u8>(0xB0 + ch), 64, 0};
+      const u8 all_off[3] = {static_cast<u8>(0xB0 + ch), 123, 0};
+      CoreMIDISend(sustain, 3, port, 0);
+      CoreMIDISend(all_off, 3, port, 0);
+    }
   }
 }
 

@@ -64,6 +64,17 @@ void CoreMIDIFlush();
 // Discards scheduled output, then sends all sound off (B0+n 78 00) on every
 // channel of both ports, now.
 void CoreMIDIAllSoundOff();
+// Notes sent on port slot port % 2 and channel 0..15 and not ended yet: a
+// note-on counts up, a note-off (or a note-on of velocity 0) down, never
+// below 0, for the first message of each packet sent to a destination.
+int midi_notes_sounding(int port, int channel, int note);
+void midi_notes_clear();
+// Ends playing output at once: discards what is scheduled, sends each
+// sounding note as many note-offs as it has unmatched note-ons, clears the
+// counts, then sends sustain off (CC 64 0) and all notes off (CC 123 0) on
+// every channel of both ports.
+void midi_stop_output();
+
 // Pacing of port slot port % 2 in microseconds per byte: MIDI_BYTE_WAIT_US
 // for a hardware destination, 0 for a built-in synthesizer or none.
 int midi_byte_wait(int port);

@@ -275,6 +275,52 @@ TEST_F(MidiOutput, AllSoundOffSilencesBothSynthesizers) {
   }
 }
 
+TEST_F(MidiOutput, StopEndsEverySoundingNoteOnce) {
+  midi_notes_clear();
+  const u8 on[] = {0x93, 60, 100};
+  const u8 on_vel0[] = {0x93, 62, 0};
+  const u8 off_unplayed[] = {0x83, 64, 0};
+  const u8 on64[] = {0x83 + 0x10, 64, 90};
+  const u8 on_b[] = {0x9F, 36, 100};
+  const u8 off_b[] = {0x8F, 36, 64};
+  CoreMIDISend(on, 3, 0, 0);
+  CoreMIDISend(on, 3, 0, 0);         // the same key twice
+  CoreMIDISend(on_vel0, 3, 0, 0);    // a note-off: 62 never sounded
+  CoreMIDISend(off_unplayed, 3, 0, 0);
+  CoreMIDISend(on64, 3, 0, 0);       // a stray note-off does not hide this one
+  CoreMIDISend(on_b, 3, 1, 0);
+  CoreMIDISend(on_b, 3, 1, 0);
+  CoreMIDISend(off_b, 3, 1, 0);
+  EXPECT_EQ(midi_notes_sounding(0, 3, 60), 2);
+  EXPECT_EQ(midi_notes_sounding(0, 3, 62), 0);
+  EXPECT_EQ(midi_notes_sounding(0, 3, 64), 1);
+  EXPECT_EQ(midi_notes_sounding(1, 15, 36), 1);
+  // Scheduled for later and discarded by the stop.
+  const u8 late[] = {0xB3, 7, 5};
+  CoreMIDISend(late, 3, 0, midi_now() + 100 * MS);
+  sleep_ms(30);
+  take_seen();
+  midi_stop_output();
+  sleep_ms(150);
+  std::vector<delivery> got = take_seen();
+  std::vector<std::vector<u8>> port0, port1;
+  for (const delivery &d : got) (d.synth == 0 ? port0 : port1).push_back(d.bytes);
+  ASSERT_EQ(port0.size(), 3u + 32u);
+  ASSERT_EQ(port1.size(), 1u + 32u);
+  EXPECT_EQ(port0[0], (std::vector<u8>{0x83, 60, 0}));
+  EXPECT_EQ(port0[1], (std::vector<u8>{0x83, 60, 0}));
+  EXPECT_EQ(port0[2], (std::vector<u8>{0x83, 64, 0}));
+  EXPECT_EQ(port1[0], (std::vector<u8>{0x8F, 36, 0}));
+  for (int ch = 0; ch < 16; ++ch) {
+    EXPECT_EQ(port0[3 + 2 * ch], (std::vector<u8>{static_cast<u8>(0xB0 + ch), 64, 0}));
+    EXPECT_EQ(port0[4 + 2 * ch], (std::vector<u8>{static_cast<u8>(0xB0 + ch), 123, 0}));
+    EXPECT_EQ(port1[1 + 2 * ch], (std::vector<u8>{static_cast<u8>(0xB0 + ch), 64, 0}));
+  }
+  EXPECT_EQ(midi_notes_sounding(0, 3, 60), 0);
+  EXPECT_EQ(midi_notes_sounding(1, 15, 36), 0);
+  EXPECT_NE(synth_cc(0, 3, 7), 5);
+}
+
 TEST_F(MidiOutput, ExclusivesGoAtTheirStampInOrder) {
   u64 t = midi_now() + 20 * MS;
   const u8 before[] = {0xB4, 7, 10};
