@@ -196,6 +196,17 @@ TEST(SmfImportTime, LaterTracksTakeTheFirstTracksMeasureLengths) {
                                        {0, 3000, 60, 100, 0}, {3000, 400, 62, 100, 0}, {3400, 10, 64, 100, 0}}));
 }
 
+TEST(SmfImportTime, MeasureShorterThanItsTimeSoFarEndsAtOnce) {
+  // 4/4, then 2/4 at step 1000 of the first measure: that measure ends at
+  // 1000 and 2/4 measures follow.
+  mtrk t;
+  t.timesig(0, 4, 2).note(0, 0, 60, 1000).timesig(0, 2, 2).note(0, 0, 62, 1920).end();
+  rcp_song s = import(smf(1, 480, {t}));
+  ASSERT_GT(s.size, 0);
+  EXPECT_EQ(bar_ends(s.tracks[0]), (std::vector<long>{1000, 1960, 2920}));
+  EXPECT_EQ(notes_of(s.tracks[0]), (std::vector<timed_note>{{0, 1000, 60, 100, 0}, {1000, 1920, 62, 100, 0}}));
+}
+
 TEST(SmfImportTempo, TempoEventsAreRelativeToTheSongTempo) {
   struct row {
     unsigned long first;
