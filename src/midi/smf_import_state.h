@@ -90,7 +90,8 @@ void check(int ch);
 void note_on(int key, int vel, i64 gate);
 void set_barlen(i64 length);
 
-// Note-off pairing (smf_import_gates.cpp): fills gates for the chunk.
+// Note-off pairing (smf_import_gates.cpp): fills gates for the chunk data
+// p[0..end), for the channel of the pass.
 void pair_notes(const u8 *p, int end);
 
 // One track chunk (smf_import_track.cpp); false on failure.
@@ -100,7 +101,8 @@ void track_reset(int t);
 // Finishing (smf_import_finish.cpp): end event, ties, compaction, folding.
 void track_end();
 
-// Text helpers (smf_import_meta.cpp).
+// Meta events (smf_import_meta.cpp) and exclusive messages
+// (smf_import_exclusive.cpp).
 void meta_event(const smf_event &ev);
 void exclusive(const smf_event &ev);
 

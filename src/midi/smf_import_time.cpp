@@ -125,6 +125,8 @@ void flash(i64 t) {
   }
 }
 
+// The channel of the next event: the first one becomes the track's channel,
+// a later change writes a channel change.
 void check(int ch) {
   if (ch == midi_ch) return;
   if (midi_ch < 0) head_ch = ch;
@@ -132,6 +134,8 @@ void check(int ch) {
   midi_ch = ch;
 }
 
+// A note longer than 240 steps sounds with its gate (at most 255) and is held
+// in a slot, from which flash continues it slice by slice.
 void note_on(int key, int vel, i64 gate) {
   if (gate <= 240) {
     entry(key, 0, static_cast<int>(gate), vel);
@@ -158,6 +162,8 @@ void note_on(int key, int vel, i64 gate) {
   age[slot] = ++age_next;
 }
 
+// A new measure length at once; a measure that already holds that much time
+// ends here.
 void set_barlen(i64 length) {
   if (barunit > 0 && barunit >= length) bar_end();
   barlen = length;
