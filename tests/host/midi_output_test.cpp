@@ -60,10 +60,15 @@ bool cc_becomes(int k, int ch, int ctrl, int value) {
   return false;
 }
 
+const char *const small_font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
 class MidiOutput : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("QUIL_AUDIO_DRIVER", "none", 1);
+    // The small General MIDI SoundFont keeps many test processes running
+    // side by side light; the default pair is rendered in the WAV tests.
+    if (access(small_font, R_OK) == 0) synth_soundfont_choose(small_font);
     CoreMIDIInitIfNeeded();
     CoreMIDISelectDeviceForPort(0, 0);
     CoreMIDISelectDeviceForPort(1, 1);

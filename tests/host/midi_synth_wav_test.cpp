@@ -1,12 +1,14 @@
 // Offline rendering of the built-in synthesizers into WAV files, read back
 // and checked sample by sample.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "host/synth_output.h"
 #include "host/synth_wav.h"
 #include "support/core_env.h"
 
@@ -65,7 +67,17 @@ struct render_case {
   bool loud;
 };
 
-class SynthWav : public ::testing::TestWithParam<render_case> {};
+// The small General MIDI SoundFont for the table of cases, so that many
+// test processes side by side stay light; ANoteStartsAtItsTime renders with
+// the default fonts.
+class SynthWav : public ::testing::TestWithParam<render_case> {
+ protected:
+  void SetUp() override {
+    const char *small = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    if (access(small, R_OK) == 0) synth_soundfont_choose(small);
+  }
+  void TearDown() override { synth_soundfont_choose(""); }
+};
 
 TEST_P(SynthWav, RendersTheMessagesIntoSamples) {
   const render_case &c = GetParam();
