@@ -58,12 +58,6 @@ u64 queue_now() {
   return static_cast<u64>(rt->tv_sec) * 1000000000u + rt->tv_nsec;
 }
 
-u64 host_now() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<u64>(ts.tv_sec) * 1000000000u + static_cast<u64>(ts.tv_nsec);
-}
-
 void sync_origin(u64 now) {
   u64 q = queue_now();
   u64 origin = now - q;
@@ -94,7 +88,7 @@ void address(midi_uid dest, snd_seq_event_t *ev, u64 stamp) {
   int port = static_cast<int>((dest - 1) & 0xFF);
   snd_seq_ev_set_source(ev, out_port);
   snd_seq_ev_set_dest(ev, client, port);
-  u64 now = host_now();
+  u64 now = midi_now();
   if (now >= next_check) sync_origin(now);
   // A stamp in the past (or 0) goes out at once, behind what is due.
   u64 t = stamp > now ? stamp : now;
@@ -141,7 +135,7 @@ int alsa_start() {
   snd_seq_start_queue(seq, queue, nullptr);
   snd_seq_drain_output(seq);
   queue_origin = 0;
-  sync_origin(host_now());
+  sync_origin(midi_now());
   return 0;
 }
 
