@@ -13,7 +13,6 @@ const char rcp_id[] = "RED-IZ98V2.0(C)RERU DI ROVAR\r\n";
 
 namespace {
 
-constexpr u32 CNF_PAS_READ_OFF = 0x0080;
 
 // A control file name whose base name is longer than 8 characters is cut to
 // 8 and given the extension again (the change stays in the song store).
@@ -96,7 +95,7 @@ void hedread() {
   bkey = hed[0x1C4];
   pbias = hed[0x1C5];
   for (int k = 0; k < 12; ++k) get_text(memo[k], 0x60 + 28 * k, 28);
-  if (cnfflag & CNF_PAS_READ_OFF) {
+  if (cnfflag & CNF_PAS_OFF) {
     asin_init();
   } else if ((hed[0x1F6] & 0x0F) != 0 || (hed[0x1F6] == 0x70 && hed[0x1F7] == 0x71)) {
     for (int k = 0; k < 16; ++k) {
