@@ -6,18 +6,9 @@
 
 namespace quil {
 
-namespace {
-
-int cur_len() {
-  int len = tr_len[track];
-  return len > 0 ? len & ~(EVENT - 1) : 0;
-}
-
-}  // namespace
-
 int real_ad(int pos, int n) {
   const u8 *ev = trk[track];
-  int len = cur_len();
+  int len = trk_bytes(track);
   if (pos < 0) pos = 0;
   // Moving on stops at the track length, the position after the end event.
   for (; n > 0 && pos < len; --n) {
@@ -29,7 +20,7 @@ int real_ad(int pos, int n) {
 
 int real_po(int pos, int n) {
   const u8 *ev = trk[track];
-  int len = cur_len();
+  int len = trk_bytes(track);
   if (pos > len) pos = len;
   for (; n > 0 && pos > 0; --n) {
     pos -= EVENT;

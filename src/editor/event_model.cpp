@@ -6,19 +6,11 @@
 
 namespace quil {
 
-namespace {
-
-// Length of the current track in whole events, never below 0.
-int cur_len() {
-  int len = tr_len[track];
-  return len > 0 ? len & ~(EVENT - 1) : 0;
-}
-
-}  // namespace
+int trk_bytes(int t) { return tr_len[t] > 0 ? tr_len[t] & ~(EVENT - 1) : 0; }
 
 void trk_cluc() {
   u8 *ev = trk[track];
-  int len = cur_len();
+  int len = trk_bytes(track);
   if (len < EVENT) {
     // No room for anything but the end event.
     if (tr_alc[track] < EVENT) return;
@@ -54,7 +46,7 @@ void trk_cluc() {
 
 int meas_no(int pos) {
   const u8 *ev = trk[track];
-  int len = cur_len();
+  int len = trk_bytes(track);
   if (pos > len) pos = len;
   int n = 1;
   for (int q = EVENT; q <= pos; q += EVENT) {
@@ -66,7 +58,7 @@ int meas_no(int pos) {
 int meas_add(int m) {
   if (m < 2) return 0;
   const u8 *ev = trk[track];
-  int len = cur_len();
+  int len = trk_bytes(track);
   int n = 1;
   for (int j = 0; j < len - EVENT; j += EVENT) {
     if (is_boundary(ev[j]) || ev[j + EVENT] == EV_SAME_MEASURE) {
@@ -78,7 +70,7 @@ int meas_add(int m) {
 
 int meas_len(int pos) {
   const u8 *ev = trk[track];
-  int len = cur_len();
+  int len = trk_bytes(track);
   if (pos < 0) pos = 0;
   int p = pos;
   while (p < len && ev[p] != EV_END) {
@@ -90,7 +82,7 @@ int meas_len(int pos) {
 
 int add_set(int t, int *table, int size) {
   const u8 *ev = trk[t];
-  int len = tr_len[t] > 0 ? tr_len[t] & ~(EVENT - 1) : 0;
+  int len = trk_bytes(t);
   int k = 0;
   if (size > 0) table[0] = 0;
   for (int j = 0; j < len; j += EVENT) {

@@ -53,6 +53,9 @@ inline int same_index(const u8 *e) { return e[1] + 256 * (e[2] & 3); }
 // measure starts, so n / 4 + 1 entries always hold them all).
 constexpr int MEASURE_TABLE = 2048;
 
+// Bytes in use by track t, in whole events (never below 0).
+int trk_bytes(int t);
+
 // Renumbers and repairs the current track: PROGRAM events take the channel in
 // effect, measure ends their own measure number, the track is cut after its
 // first end event and always ends with one.

@@ -7,14 +7,10 @@ namespace quil {
 
 namespace {
 
-int cur_len() {
-  int len = tr_len[track];
-  return len > 0 ? len & ~(EVENT - 1) : 0;
-}
 
 // The last event position at or before pos, or -1 on an empty buffer.
 int last_at(int pos) {
-  int last = cur_len() - EVENT;
+  int last = trk_bytes(track) - EVENT;
   return pos > last ? last : pos;
 }
 

@@ -10,10 +10,6 @@ namespace {
 constexpr int REPEAT_DEPTH = 16;
 constexpr s64 STEP_MAX = 0x7FFFFFFF;  // step sums saturate here
 
-int cur_len() {
-  int len = tr_len[track];
-  return len > 0 ? len & ~(EVENT - 1) : 0;
-}
 
 // Position of the head of the line that holds the event at p (the nearest
 // event at or before p that is not a continuation event, or 0).
@@ -34,13 +30,13 @@ bool starts_at(const u8 *ev, int p) {
 }  // namespace
 
 bool step_start(int pos) {
-  if (pos < 0 || pos >= cur_len()) return false;
+  if (pos < 0 || pos >= trk_bytes(track)) return false;
   return starts_at(trk[track], pos);
 }
 
 int step_cluc(int pos) {
   const u8 *ev = trk[track];
-  int len = cur_len();
+  int len = trk_bytes(track);
   if (pos > len) pos = len;
   // Walking backwards, each repeat end opens a level that sums the events
   // inside the repeat; its start multiplies the level by the count into the
@@ -89,7 +85,7 @@ int sttm_no(int pos) { return step_cluc(pos); }
 int sttm_ad(int pos, int st) {
   if (pos < 0) return pos;
   const u8 *ev = trk[track];
-  int len = cur_len();
+  int len = trk_bytes(track);
   if (len == 0) return 0;
   int last = len - EVENT;
   if (pos > last) pos = last;
@@ -99,7 +95,8 @@ int sttm_ad(int pos, int st) {
     u8 code = ev[pos];
     if (pos >= last || is_boundary(code)) return pos;
     // Moving over an event adds its step time; only a repeat end changes how
-    // the events before it count, so the sum is taken again after one.
+    // the events before it count, so the sum is taken again after one (the
+    // walk stays linear unless a measure is full of repeat ends).
     if (code <= EV_LAST_TIMED) s += ev[pos + 1];
     pos += EVENT;
     while (pos < last && ev[pos] == EV_CONTINUE) pos += EVENT;
@@ -110,7 +107,7 @@ int sttm_ad(int pos, int st) {
 
 int step_no(int pos) {
   const u8 *ev = trk[track];
-  int len = cur_len();
+  int len = trk_bytes(track);
   if (pos > len) pos = len;
   int n = 0;
   for (int q = pos - EVENT; q >= 0; q -= EVENT) {
@@ -128,7 +125,7 @@ int step_no(int pos) {
 int step_ad(int pos, int n) {
   if (n <= 0) return pos;
   const u8 *ev = trk[track];
-  int len = cur_len();
+  int len = trk_bytes(track);
   if (len == 0) return 0;
   int last = len - EVENT;
   if (pos < 0) pos = 0;
