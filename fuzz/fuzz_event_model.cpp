@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
   }
 
-  std::memcpy(copy, buf.data(), static_cast<std::size_t>(len));
+  if (len > 0) std::memcpy(copy, buf.data(), static_cast<std::size_t>(len));
   if (len >= 8) dat_rev(0, 0, len);
 
   trk_cluc();
