@@ -62,15 +62,16 @@ TEST(SameExpand, ReferencesBecomeTheirMeasures) {
   EXPECT_EQ(dat_events(n), want);
 }
 
-TEST(SameExpand, LoopingChainStaysAReference) {
+TEST(SameExpand, LoopingChainBecomesEmptyMeasures) {
   core_setup();
   // Measure 2 refers to measure 3 and measure 3 to measure 2: data no editor
   // makes, but a loaded file may hold it.
   lay(0, {note(60, 48), mend(), same(2), same(1)});
   int n = same_ext_sub(0, 4, tr_len[0], 0);
   ASSERT_EQ(n, 16);
-  EXPECT_EQ(dat[4], 0xFC);
-  EXPECT_EQ(dat[8], 0xFC);
+  // Each reference leads back to itself: an empty measure, no endless walk.
+  EXPECT_EQ(dat[4], 0xFD);
+  EXPECT_EQ(dat[8], 0xFD);
 }
 
 TEST(SameShift, InsertionRenumbersLaterReferences) {
