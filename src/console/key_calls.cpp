@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include "console/dos_calls.h"
+#include "console/fkey_strings.h"
 #include "console/key_buffer.h"
 
 namespace quil {
@@ -16,7 +17,7 @@ void sleep_ms(long ms) {
 
 // The character of a key: editing and function keys give the first byte of
 // their definition (sign-extended to 16 bits), other keys their own.
-int key_char(int code) {
+int key_char(int code, bool take) {
   int def = -1;
   switch (code >> 8) {
     case 0x36: def = fnc_key[60]; break;  // HOME
@@ -32,7 +33,7 @@ int key_char(int code) {
     case 0x54: def = fnc_key[54]; break;  // HELP
     case 0x5E: def = fnc_key[12]; break;  // INS
     default:
-      if ((code >> 8) >= 0x63 && (code >> 8) <= 0x6C) def = fnc_func[((code >> 8) - 0x63) * 32];
+      if ((code >> 8) >= 0x63 && (code >> 8) <= 0x6C) def = fkey_first((code >> 8) - 0x63, take);
   }
   if (def < 0) return code & 0xFF;
   return def >= 0x80 ? 0xFF00 | def : def;
@@ -51,12 +52,16 @@ int wait_char(long ms) {
 int XQuil_keyinp() { return XQuil_get_key(KEY_MODIFIERS); }
 
 int XQuil_keyin(int mode) {
+  if (mode != 0xFE && mode != 0xFF) return 0;
+  // The rest of a programmed function key comes first.
+  int pending = fkey_next(mode == 0xFF);
+  if (pending >= 0) return pending >= 0x80 ? 0xFF00 | pending : pending;
   int code;
   if (mode == 0xFE) code = XQuil_get_key(KEY_NO_WAIT | KEY_PEEK);
   else if (mode == 0xFF) code = XQuil_get_key(0);
   else return 0;
   if (!code) return 0;
-  int c = key_char(code);
+  int c = key_char(code, mode == 0xFF);
   if (c == 0 && mode == 0xFE) {
     XQuil_get_key(0);  // a key without a character never blocks a sense loop
     return 0;

@@ -10,13 +10,15 @@ namespace quil {
 int str_val(char *text) {
   while (*text == ' ') ++text;
   jstrupr(text);
-  int len = static_cast<int>(std::strlen(text));
-  if (len == 0) return 0;
-  if (text[len - 1] == 'H' || text[0] == '$') {
+  if (!text[0]) return 0;
+  // The last character as a whole, so that a trail byte "H" of a two-byte
+  // character does not make the text hexadecimal.
+  if (str_last(text) == 'H' || text[0] == '$') {
     unsigned v = 0;
     for (const char *p = text; *p && *p != ' ' && *p != ',' && *p != '='; ++p) {
       char c = *p;
-      if (c >= '0' && c <= '9') v = v * 16 + static_cast<unsigned>(c - '0');
+      if (sjis_lead(static_cast<unsigned char>(c)) && p[1]) ++p;  // skipped whole
+      else if (c >= '0' && c <= '9') v = v * 16 + static_cast<unsigned>(c - '0');
       else if (c >= 'A' && c <= 'F') v = v * 16 + static_cast<unsigned>(c - 'A' + 10);
     }
     return static_cast<int>(v);
@@ -78,6 +80,18 @@ int str_search(const char *text, const char *pattern) {
     else ++i;
   }
   return 0;
+}
+
+int str_last(const char *text) {
+  const unsigned char *t = reinterpret_cast<const unsigned char *>(text);
+  if (!t[0] || !t[1]) return t[0];
+  int last = 0;
+  for (int i = 0; t[i];) {
+    last = i;
+    i += sjis_lead(t[i]) && t[i + 1] ? 2 : 1;
+  }
+  if (sjis_lead(t[last]) && t[last + 1]) return t[last] * 256 + t[last + 1];
+  return t[last];
 }
 
 double val(const char *text) { return std::strtod(text, nullptr); }

@@ -11,7 +11,12 @@ int str_val(char *text);
 void spcut(char *text);
 char *jstrupr(char *text);
 bool knck(const char *text, int i);
+// 1-based byte position of the first occurrence of pattern, 0 when absent;
+// candidates advance by whole characters.
 int str_search(const char *text, const char *pattern);
+// The last character: lead byte x 256 + trail byte for a two-byte
+// character; for a text shorter than two bytes its first byte.
+int str_last(const char *text);
 double val(const char *text);
 
 }  // namespace quil
