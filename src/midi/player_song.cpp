@@ -1,0 +1,162 @@
+// Song time of the built-in player: every track of the converter advances
+// together, the next item is the earliest due note-off or track event, and
+// tempo changes fold into a running tempo map.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "midi/player.h"
+#include "midi/rcp_convert.h"
+
+namespace quil {
+
+namespace {
+
+enum { ITEM_NONE = 0, ITEM_OFF = 1, ITEM_EVENT = 2 };
+
+struct player_song {
+  rcp_conv_state conv;
+  u8 *image;  // the player's own copy of the song
+  int cap;
+  long long now;   // song time in steps, -1 before the first call
+  long long to_next;  // steps from now to the chosen item
+  int kind;           // ITEM_*
+  int track, note, slot;
+  u8 out[256];
+  int out_len;
+  int out_port;
+  double tempo;        // microseconds per quarter note
+  long long tempo_step;  // step of the last tempo change
+  double tempo_time;     // its time in microseconds
+};
+
+// Large (the converter keeps a note wheel per track), so never on a stack;
+// allocated once and kept.
+player_song *song_state() {
+  static player_song *p = static_cast<player_song *>(std::calloc(1, sizeof(player_song)));
+  return p;
+}
+
+// Lets every track's time run on by n steps.
+void advance_all(rcp_conv_state *s, long long n) {
+  if (n <= 0) return;
+  for (int t = 0; t < RCP_TRACKS; ++t) rcp_advance(s, t, static_cast<int>(n));
+}
+
+// Chooses the item with the least remaining time. At equal times every
+// track's note-offs come before any track's event; among note-offs the lower
+// track, then the lower note; among events the lower track.
+void look_ahead(player_song *p) {
+  rcp_conv_state *s = &p->conv;
+  long long best = -1;
+  int kind = ITEM_NONE, track = 0, note = 0, slot = 0;
+  for (int t = 0; t < RCP_TRACKS; ++t) {
+    int k = 0, sl = 0;
+    int f = rcp_next_off(s, t, &k, &sl);
+    if (f >= 0 && (kind == ITEM_NONE || f < best || (f == best && kind == ITEM_EVENT))) {
+      best = f, kind = ITEM_OFF, track = t, note = k, slot = sl;
+    }
+  }
+  for (int t = 0; t < RCP_TRACKS; ++t) {
+    const rcp_track_state &tr = s->trk[t];
+    if (tr.finished) continue;
+    if (kind == ITEM_NONE || tr.step < best) best = tr.step, kind = ITEM_EVENT, track = t;
+  }
+  p->kind = kind;
+  if (kind == ITEM_NONE) return;
+  if (best < 0) {
+    std::printf("Something wrong: min_step = %d\n", static_cast<int>(best));
+    best = 0;
+  }
+  p->to_next = best;
+  p->track = track;
+  p->note = note;
+  p->slot = slot;
+}
+
+}  // namespace
+
+int rcpplayer_init(const u8 *image, int size) {
+  player_song *p = song_state();
+  if (!p) return -1;
+  rcp_conv_state *s = &p->conv;
+  u8 *keep = p->image;
+  int cap = p->cap;
+  rcptomid_free(s);
+  std::memset(static_cast<void *>(p), 0, sizeof *p);
+  p->image = keep;
+  p->cap = cap;
+  if (!image || size <= 0) size = 0;
+  if (size > p->cap) {
+    // The data buffer's size covers every song the core lays out, so this
+    // grows once at most in practice.
+    int want = size < (1 << 19) ? (1 << 19) : size;
+    u8 *n = static_cast<u8 *>(std::realloc(p->image, static_cast<std::size_t>(want)));
+    if (!n) return -1;
+    p->image = n;
+    p->cap = want;
+  }
+  if (size) std::memcpy(p->image, image, static_cast<std::size_t>(size));
+  s->image = p->image;
+  s->size = size;
+  s->smf_ports = 0;  // note-offs go on their own port, not wrapped in metas
+  s->max_events = 0;
+  p->kind = ITEM_NONE;
+  if (rcptomid_init_track_buffer(s) != 0) return -1;
+  int r = rcptomid_read_rcp_header(s);
+  if (r != 0) return r;
+  p->tempo = 60000000.0 / s->tempo;
+  p->now = -1;
+  // A first look only: time becomes 0 and the earliest item is chosen.
+  p->kind = ITEM_EVENT;
+  p->track = -1;  // nothing to produce on the first call
+  p->to_next = 1;
+  rcpplayer_next_midi_event(nullptr, nullptr, nullptr, nullptr);
+  return 0;
+}
+
+int rcpplayer_next_midi_event(long long *step, const u8 **bytes, int *length, int *port) {
+  player_song *p = song_state();
+  // The last item is handed out too; the call after it reports the end.
+  if (!p || p->kind == ITEM_NONE) return 0;
+  rcp_conv_state *s = &p->conv;
+  p->now += p->to_next;
+  advance_all(s, p->to_next);
+  p->out_len = 0;
+  p->out_port = 0;
+  if (p->track >= 0) {
+    int t = p->track;
+    if (p->kind == ITEM_OFF) {
+      rcp_note_off(s, t, p->note, p->slot);
+    } else {
+      rcptomid_set_new_event(s, t);
+    }
+    bool tempo = s->ev_len == 6 && s->ev[0] == 0xFF && s->ev[1] == 0x51 && s->ev[2] == 0x03;
+    if (tempo || rcp_event_wanted(s, t)) {
+      int n = s->ev_len > 256 ? 256 : s->ev_len;
+      std::memcpy(p->out, s->ev, static_cast<std::size_t>(n));
+      p->out_len = n;
+    }
+    p->out_port = s->ev_port;
+    s->ev_len = 0;
+  }
+  look_ahead(p);
+  if (p->out_len == 6 && p->out[0] == 0xFF && p->out[1] == 0x51 && p->out[2] == 0x03) {
+    p->tempo_time += static_cast<double>(p->now - p->tempo_step) / s->tbase * p->tempo;
+    p->tempo_step = p->now;
+    p->tempo = p->out[3] * 65536.0 + p->out[4] * 256.0 + p->out[5];
+  }
+  if (step) *step = p->now;
+  if (bytes) *bytes = p->out;
+  if (length) *length = p->out_len;
+  if (port) *port = p->out_port;
+  return 1;
+}
+
+double rcpplayer_step_to_microseconds(long long step) {
+  player_song *p = song_state();
+  if (!p || p->conv.tbase <= 0) return 0;
+  return p->tempo_time + static_cast<double>(step - p->tempo_step) / p->conv.tbase * p->tempo;
+}
+
+}  // namespace quil
