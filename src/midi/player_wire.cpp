@@ -46,8 +46,7 @@ int player_wire_form(const u8 *ev, int len, player_packet_fn out, void *ctx) {
     } else if (b == 0xF0) {  // exclusive: its length field is not sent
       int n = 0;
       int j = skip_number(ev, i + 1, len, &n);
-      if (j < 0) break;
-      if (j + n > len) n = len - j;
+      if (j < 0 || j + n > len) break;
       flush();
       u8 exc[256];
       int m = n + 1 > 256 ? 256 : n + 1;
