@@ -2,6 +2,7 @@
 // the print position. Both set es (1 after ESC) and ecode (the key that
 // ended the input, after remapping).
 #pragma once
+#include "console/host_requests.h"  // es, ecode
 
 namespace quil {
 
