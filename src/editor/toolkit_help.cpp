@@ -57,24 +57,25 @@ void split_pages() {
 int show_line(int i, int row) {
   char out[COLS + 1];
   int col = 0;
+  bool full = false;  // a two-byte character did not fit: nothing more is shown
   while (!line_end(i)) {
     u8 c = text[i];
     if (sjis_lead(c) && !line_end(i + 1)) {
-      if (col + 2 <= COLS) {
+      if (!full && col + 2 <= COLS) {
         out[col++] = static_cast<char>(c);
         out[col++] = static_cast<char>(text[i + 1]);
       } else {
-        col = COLS;
+        full = true;
       }
       i += 2;
       continue;
     }
     if (c == '\t') {
-      while (col < COLS) {
+      while (!full && col < COLS) {
         out[col++] = ' ';
         if (col % 8 == 0) break;
       }
-    } else if (col < COLS) {
+    } else if (!full && col < COLS) {
       out[col++] = c < 32 || c == 127 ? ' ' : static_cast<char>(c);
     }
     ++i;
