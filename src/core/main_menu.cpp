@@ -1,13 +1,131 @@
 #include "core/main_menu.h"
 
+#include "console/host_requests.h"
+#include "console/iocs.h"
+#include "core/work_area.h"
+#include "editor/message_line.h"
+#include "editor/toolkit_keys.h"
+#include "editor/toolkit_screen.h"
+#include "special/module_control.h"
+
 namespace quil {
 
-// The base screen, the song information screen and the main menu loop are
-// not built yet: start-up draws nothing here and the menu returns at once,
-// so the program ends through the orderly exit.
-void sinit() {}
-void form() {}
-void com_sel() {}
-void tpl(int) {}
+const char menu1[MENU_ITEMS][9] = {
+    "LOAD    ", "SAVE    ", "EDIT&SET", "PLAY    ", "RECORD  ", "FILTER  ",
+    "TIME&KEY", "TITLE   ", "MEMO    ", "PART ASS", "RHY ASSI", "USER EXC",
+    "CM64 CON", "SC55 CON", "OPTION  ", "UNIT SEL", "INIT    ", "EXIT    ",
+};
+
+namespace {
+
+enum : int {
+  M_LOAD, M_SAVE, M_EDIT, M_PLAY, M_RECORD, M_FILTER, M_TIMEKEY, M_TITLE, M_MEMO,
+  M_PART, M_RHY, M_USER_EXC, M_CM64, M_SC55, M_OPTION, M_UNIT, M_INIT, M_EXIT,
+};
+
+constexpr int SHIFT = 1;
+constexpr int OPT1 = 4;
+constexpr int KEY_UP = 0x05, KEY_DOWN = 0x18, KEY_ESC = 27, KEY_RET = 13;
+const char no_options[] = "No optional functions are available yet.";
+
+// The command of a letter (upper case), or -1.
+int letter_command(int c, int shift) {
+  switch (c) {
+    case 'L': return M_LOAD;
+    case 'S': return M_SAVE;
+    case 'E': return M_EDIT;
+    case 'P': case 0x10: return M_PLAY;
+    case 'R': return M_RECORD;
+    case 'F': return M_FILTER;
+    case 'K': return M_TIMEKEY;
+    case 'T': return M_TITLE;
+    case 'M': return M_MEMO;
+    case 'G': return M_PART;
+    case 'A': return M_RHY;
+    case 'U': return M_USER_EXC;
+    case 'C': return shift & SHIFT ? M_SC55 : M_CM64;
+    case 'O': return M_OPTION;
+    case 'D': return M_UNIT;
+    case 'I': return M_INIT;
+    case 'X': return M_EXIT;
+    default: return -1;
+  }
+}
+
+bool ask(const char *question);
+
+// Runs command i; true when the program is to end.
+bool run(int i, int shift) {
+  menu_label(i, 11, 0);
+  bool leave = false;
+  switch (i) {
+    case M_LOAD: load_sub(shift); break;
+    case M_SAVE: save_sub(shift); break;
+    // The track list (trk_set), the play command (dplay), the recording
+    // screens (trk_set in record mode, inpmon), the recording filter
+    // (rec_filter), the assignment screens (part_as, rhy_as), the user
+    // exclusives (user_exc_as) and module control (cm64_con, gsd_con) are
+    // not built yet: these commands do nothing until then.
+    case M_EDIT: case M_PLAY: case M_RECORD: case M_FILTER: case M_PART:
+    case M_RHY: case M_USER_EXC: case M_CM64: case M_SC55: break;
+    case M_TIMEKEY: beat_set(); break;
+    case M_TITLE: title_ed(shift); break;
+    case M_MEMO: memo_ed(shift); break;
+    case M_OPTION: MacErrorBox(no_options, 1); break;
+    case M_UNIT: unit_sel(); break;
+    case M_INIT:
+      if (ask("Initialize all data")) song_init();
+      break;
+    case M_EXIT: leave = (shift & SHIFT) || ask("Exit"); break;
+    default: break;
+  }
+  cons_md(0);
+  _iocs_b_locate(0, 2);
+  _iocs_b_clr_ed();
+  return leave;
+}
+
+bool ask(const char *question) {
+  msg(question);
+  return yn_sel() == 1;
+}
+
+}  // namespace
+
+void com_sel() {
+  for (int i = 0; i < MENU_ITEMS; ++i) menu_label(i, 15, 8);
+  cons_md(0);
+  int cur = 0;
+  for (;;) {
+    menu_label(cur, 0, 15);
+    int code = inkey3();
+    menu_label(cur, 15, 8);
+    int shift = (code >> 8) & 0xFF, c = code & 0xFF;
+    if (c >= 'a' && c <= 'z') c -= 32;
+
+    if (c == KEY_XF1 || c == KEY_XF2) {
+      // Playing from the menu (poplay of the editor utilities) is not built
+      // yet; the keys do nothing until then.
+      if (!(shift & SHIFT)) continue;
+    }
+    int command = letter_command(c, shift);
+    if (c >= 'A' && c <= 'Z' && (shift & OPT1)) {
+      MacErrorBox(no_options, 1);
+      command = -1;
+    } else if (c == 'Z') {
+      timtra();
+    } else if (c == KEY_RET || c == ' ') {
+      command = cur;
+    }
+    if (command >= 0) {
+      cur = command;
+      if (run(command, shift)) return;
+    }
+
+    if (c == KEY_UP || c == '<') cur = cur == 0 ? MENU_ITEMS - 1 : cur - 1;
+    else if (c == KEY_DOWN || c == '>') cur = cur == MENU_ITEMS - 1 ? 0 : cur + 1;
+    else if (c == KEY_ESC && rcd && rcd->play_state && rcd_entry.stop_entry) rcd_entry.stop_entry();
+  }
+}
 
 }  // namespace quil

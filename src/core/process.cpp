@@ -15,6 +15,7 @@
 #include "console/host_api.h"
 #include "console/iocs.h"
 #include "core/glyphs.h"
+#include "core/main_menu.h"
 #include "core/settings.h"
 #include "core/song_store.h"
 #include "core/work_area.h"
@@ -125,7 +126,7 @@ void Exit(int status) {
 
 void end_proc() {
   msg_clr();
-  // tpl(0), the text palette switch of the main menu, is not built yet.
+  tpl(0);
   _iocs_g_clr_on();
   _iocs_crtmod(17);
   _dos_c_fnkmod(0);

@@ -148,17 +148,6 @@ int mdf_unpack() {
   return result;
 }
 
-void load_control_file(char *name, int (*loader)(const char *)) {
-  if (!name[0]) return;
-  char full[PATH_SIZE * 2];
-  std::snprintf(full, sizeof full, "%s%s", rcp_path, name);
-  if (loader(full) != 0) {
-    msg(name);
-    _iocs_b_print(": File not found.\n");
-    name[0] = 0;
-  }
-}
-
 }  // namespace
 
 void Quil_system_initialize() {
@@ -223,6 +212,7 @@ void quil2_main(int argc, char **argv) {
 
   definit();
   read_config_files(program_name);
+  cnf_keep();
   if (tm_lag == 0) tm_lag = 8000;
   cmdflagold = cmdflag;
   stgt_init();
@@ -272,8 +262,8 @@ void quil2_main(int argc, char **argv) {
       char full[PATH_SIZE * 2];
       std::snprintf(full, sizeof full, "%s%s", rcp_path, rcp_file);
       dload(full, 0);
-      load_control_file(cm6_file, timload);
-      load_control_file(gsd_file, gsdload);
+      load_control_file(cm6_file, timload, rcp_path);
+      load_control_file(gsd_file, gsdload, rcp_path);
     }
   }
 

@@ -1,9 +1,18 @@
-// Track size fields: event counts and total step times of the tracks.
+// Track size fields: event counts and total step times of the tracks, and
+// the free and used space of the track area in the two title bars.
 #pragma once
 
 namespace quil {
 
+// With t >= 0 recomputes tr_step[t] and draws that track's fields; with -1
+// draws the fields of every shown track; any other value draws none. Then
+// draws the free and used space.
+void trksize(int t);
 // Recomputes tr_step for all 36 tracks.
 void trksize_c();
+
+// Free space of the track area and space in use by events, in events.
+int free_events();
+int used_events();
 
 }  // namespace quil
