@@ -1,0 +1,32 @@
+// Play preparation: the song image laid out in the driver work area's data
+// buffer before every play, with set-up sections in front of the music when
+// play starts in the middle of a song.
+#pragma once
+
+namespace quil {
+
+// Plays the whole song (mode 0) or runs panel command `mode` (1 to 3);
+// measure > 1 asks the player to start there.
+void dplay(int mode, int value, int measure);
+// Plays the song from the measure that holds byte position pos of the
+// current track.
+void cntplay(int value, int pos);
+// Plays count bytes of track t from byte position first; with single set
+// only that stretch, without set-up.
+void cdplay(int t, int first, int count, int single);
+
+// Builds track t's set-up section for the events before byte position n
+// into dat and returns its size (budget < 0: the sizing units of
+// lsp_wait_chack). measures is add_set's table of t (null: computed here).
+int lsp_para_set(int t, int n, const int *measures, int budget);
+// The largest set-up section of all unmuted tracks for a start at measure m.
+int lsp_wait_chack(int m);
+// The tempo byte of the last tempo change before measure m over all unmuted
+// tracks, -1 when none.
+int last_tempo(int m);
+
+// Position of measure m's first event in track t, or of its end event when
+// the track has fewer measures.
+int play_start_pos(int t, int m);
+
+}  // namespace quil
