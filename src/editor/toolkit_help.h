@@ -3,9 +3,6 @@
 
 namespace quil {
 
-constexpr int HELP_MAX = 0xFC00;  // bytes of the help file read
-constexpr int HELP_PAGES = 127;
-
 // Shows the help file named by hlp_path page by page until ESC. Returns 0,
 // or 1 with "Cannot find help file." when the file cannot be opened.
 int help();
