@@ -95,7 +95,12 @@ void join_runner() {
 }  // namespace
 
 void play_coremidi_rcpplayer(const u8 *image, int size) {
-  stop_coremidi_rcpplayer();
+  bool running;
+  {
+    std::lock_guard<std::mutex> hold(ctl_lock);
+    running = runner && runner->joinable();
+  }
+  if (running) stop_coremidi_rcpplayer();
   std::lock_guard<std::mutex> hold(ctl_lock);
   join_runner();
   if (rcpplayer_init(image, size) != 0) {
