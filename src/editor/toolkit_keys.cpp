@@ -21,11 +21,13 @@ void sleep_ms(long ms) {
   nanosleep(&ts, nullptr);
 }
 
-bool in_groups(int key) { return key >= FIRST_GROUP * 8 && key < (FIRST_GROUP + GROUPS) * 8; }
+// XF1-XF5 and F1-F10; the other keys of these groups (keypad ".", HELP,
+// INS, ...) are read as characters.
+bool in_groups(int key) { return (key >= 0x55 && key <= 0x59) || (key >= 0x63 && key <= 0x6C); }
 void mark(int *groups, int key) { groups[(key >> 3) - FIRST_GROUP] |= 1 << (key & 7); }
 bool down(const int *groups, int key) { return (groups[(key >> 3) - FIRST_GROUP] >> (key & 7)) & 1; }
 
-// Removes every pending ordinary key; keys of groups 10-13 among them are
+// Removes every pending ordinary key; the XF and F keys among them are
 // noted in groups, since they were pressed and not handled yet.
 void discard(int *groups) {
   fkey_clear();
@@ -33,7 +35,7 @@ void discard(int *groups) {
     if (groups && in_groups(code >> 8)) mark(groups, code >> 8);
 }
 
-// Takes the codes of groups 10-13 waiting at the head of the key buffer
+// Takes the XF and F key codes waiting at the head of the key buffer
 // into groups: their presses count even when the matrix read missed them.
 void take_group_keys(int *groups) {
   for (int code; (code = XQuil_get_key(KEY_NO_WAIT | KEY_PEEK)) && in_groups(code >> 8);) {

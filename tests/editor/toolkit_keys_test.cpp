@@ -67,6 +67,8 @@ TEST_F(KeyReaders, Inkey3CharactersAndShiftBits) {
       {HOST_CAPS, 'x', 'x' + 0x800},
       {HOST_SHIFT | HOST_CONTROL, C_F2, 241 + 0x300},
       {HOST_OPTION, C_F10, 249 + 0x400},
+      {0, 0x512E, '.'},  // keypad ".": a key of the same matrix group as XF1
+      {0, 0x5400, 0x16}, // HELP gives its installed character
   };
   for (const row &r : rows) {
     XQuil_key_reset();
