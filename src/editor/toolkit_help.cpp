@@ -8,6 +8,7 @@
 #include "console/iocs.h"
 #include "core/settings.h"
 #include "editor/message_line.h"
+#include "files/paths.h"
 #include "editor/toolkit_format.h"
 #include "editor/toolkit_help_text.h"
 #include "editor/toolkit_input.h"
@@ -49,10 +50,20 @@ void draw_frame() {
   _iocs_b_putmes(3, 0, 31, static_cast<int>(std::strlen(keys)), keys);
 }
 
+// The help file under its configured name, else under its own name in the
+// default data folder, where the installed help file is.
+std::FILE *open_help() {
+  std::FILE *f = fopen2(hlp_path, "rb");
+  if (f || !s_quil_default_path[0]) return f;
+  char alt[PATH_SIZE * 2];
+  std::snprintf(alt, sizeof alt, "%s/%s", s_quil_default_path, path_last(hlp_path));
+  return fopen2(alt, "rb");
+}
+
 }  // namespace
 
 int help() {
-  std::FILE *f = fopen2(hlp_path, "rb");
+  std::FILE *f = open_help();
   if (!f) {
     msg("Cannot find help file.");
     return 1;

@@ -37,10 +37,25 @@ TEST_F(HelpViewer, MissingFile) {
   _iocs_b_locate(0, 5);
   _iocs_b_print("kept");
   std::snprintf(hlp_path, sizeof hlp_path, "%s", dir_.file("none.hlp").c_str());
+  std::snprintf(s_quil_default_path, PATH_SIZE, "%s", dir_.path.c_str());
   EXPECT_EQ(help(), 1);
   EXPECT_EQ(row(1).substr(0, 22), "Cannot find help file.");
   EXPECT_EQ(row(5).substr(0, 4), "kept");
   EXPECT_EQ(sGraphOrigin, 0);
+}
+
+TEST_F(HelpViewer, FoundInTheDataFolderWhenNotWhereConfigured) {
+  temp_dir data;
+  data.write("quil2.hlp", "from the data folder\n");
+  char saved[PATH_SIZE];
+  std::strcpy(saved, s_quil_default_path);
+  std::snprintf(s_quil_default_path, PATH_SIZE, "%s", data.path.c_str());
+  std::snprintf(hlp_path, sizeof hlp_path, "A:%s", dir_.file("quil2.hlp").c_str());
+  start([this] { result_ = help(); });
+  settle();
+  EXPECT_EQ(row(4).substr(0, 20), "from the data folder");
+  close();
+  std::strcpy(s_quil_default_path, saved);
 }
 
 TEST_F(HelpViewer, PagesWrapBothWays) {
