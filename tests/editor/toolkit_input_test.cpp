@@ -98,7 +98,7 @@ TEST_F(LineEditor, EndCodes) {
   };
   for (const row &r : rows) {
     XQuil_key_reset();
-    cmdflag = r.enter_on ? CMD_ENTER_ON : 0;
+    cmdflag = r.enter_on ? u32{CMD_ENTER_ON} : u32{0};
     es = 7;
     ecode = 0;
     edit("ab", r.mode, {r.key});
