@@ -3,6 +3,7 @@
 #include <mutex>
 #include <vector>
 
+#include "console/dos_calls.h"
 #include "core/work_area.h"
 #include "editor/toolkit_keys.h"
 #include "midi/midi_output.h"
@@ -132,6 +133,34 @@ TEST_F(KeyReaders, Inkey3XfKeysDoNotEndTheWait) {
   finish();
   EXPECT_EQ(got, 'e');
   midi_host_install(nullptr);
+}
+
+TEST_F(KeyReaders, ProgrammedKeyTypesItsWholeDefinitionInOrder) {
+  u8 def[32] = {'a', 'b', 'c'};
+  _dos_fnckeyst(2, def);  // F2
+  u8 sdef[32] = {'X'};
+  _dos_fnckeyst(12, sdef);  // SHIFT+F2
+  XQuil_queue_key(C_F2);
+  XQuil_queue_key('d');
+  mods(HOST_SHIFT);
+  XQuil_queue_key(C_F2);
+  mods(0);
+  EXPECT_EQ(_dos_inpout(0xFE), 'a');
+  std::string got;
+  got += static_cast<char>(_dos_inpout(0xFF));
+  EXPECT_EQ(_dos_inpout(0xFE), 'b') << "a peek sees the rest of the definition";
+  got += static_cast<char>(_dos_inpout(0xFF));
+  got += static_cast<char>(_dos_inpout(0xFF));
+  got += static_cast<char>(_dos_inpout(0xFF));
+  EXPECT_EQ(got, "abcd");
+  mods(HOST_SHIFT);
+  EXPECT_EQ(_dos_inpout(0xFF), 'X') << "SHIFT held: the shifted definition";
+  mods(0);
+  // snsclr drops what is left of a definition.
+  XQuil_queue_key(C_F2);
+  EXPECT_EQ(_dos_inpout(0xFF), 'a');
+  snsclr();
+  EXPECT_EQ(_dos_inpout(0xFE), 0);
 }
 
 TEST_F(KeyReaders, Inkey2DiscardsTypeAheadAndWaits) {
