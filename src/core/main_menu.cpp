@@ -7,6 +7,7 @@
 #include "editor/toolkit_keys.h"
 #include "editor/toolkit_screen.h"
 #include "special/module_control.h"
+#include "tracks/track_list.h"
 
 namespace quil {
 
@@ -61,12 +62,13 @@ bool run(int i, int shift) {
   switch (i) {
     case M_LOAD: load_sub(shift); break;
     case M_SAVE: save_sub(shift); break;
-    // The track list (trk_set), the play command (dplay), the recording
+    // The play command (dplay), the recording
     // screens (trk_set in record mode, inpmon), the recording filter
     // (rec_filter), the assignment screens (part_as, rhy_as), the user
     // exclusives (user_exc_as) and module control (cm64_con, gsd_con) are
     // not built yet: these commands do nothing until then.
-    case M_EDIT: case M_PLAY: case M_RECORD: case M_FILTER: case M_PART:
+    case M_EDIT: trk_set(0); break;
+    case M_PLAY: case M_RECORD: case M_FILTER: case M_PART:
     case M_RHY: case M_USER_EXC: case M_CM64: case M_SC55: break;
     case M_TIMEKEY: beat_set(); break;
     case M_TITLE: title_ed(shift); break;

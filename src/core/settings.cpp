@@ -40,7 +40,7 @@ int isxwin = 1;
 int track = 0;
 int btrack = 0;
 int poft = 0, rcpf = 0, rcplen = 0, cpadd = 0, cplen = 0, cpleng = 0;
-u8 lcbuf[256];
+u8 lcbuf[1028];
 u8 rlcbuf[256];
 int rec_getch = 0;
 int rec_putmd = 1;

@@ -74,7 +74,7 @@ extern int isxwin;
 extern int track;
 extern int btrack;
 extern int poft, rcpf, rcplen, cpadd, cplen, cpleng;
-extern u8 lcbuf[256];   // track editor line buffer (first byte 0xFF: empty)
+extern u8 lcbuf[1028];  // track editor line buffer: up to 1020 bytes, event count - 1 at byte 1024 (first byte 0xFF: empty)
 extern u8 rlcbuf[256];  // rhythm editor line buffer (first byte 0xFF: empty)
 extern int rec_getch;
 extern int rec_putmd;

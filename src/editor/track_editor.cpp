@@ -1,0 +1,344 @@
+// The track editor's entry, key loop, cursor keys and track switching.
+#include "editor/track_editor.h"
+
+#include <cstring>
+
+#include "console/iocs.h"
+#include "console/key_calls.h"
+#include "core/settings.h"
+#include "core/song_store.h"
+#include "editor/event_model.h"
+#include "editor/message_line.h"
+#include "editor/toolkit_input.h"
+#include "editor/toolkit_keys.h"
+#include "editor/toolkit_labels.h"
+#include "editor/toolkit_screen.h"
+#include "editor/track_screen.h"
+#include "files/config.h"
+#include "tracks/track_sizes.h"
+
+namespace quil {
+
+namespace {
+
+enum : int {
+  K_ESC = 0x01, K_BS = 0x0F, K_TAB = 0x10, K_HOME = 0x36, K_DEL = 0x37, K_ROLL_UP = 0x38,
+  K_ROLL_DOWN = 0x39, K_UNDO = 0x3A, K_LEFT = 0x3B, K_UP = 0x3C, K_RIGHT = 0x3D, K_DOWN = 0x3E,
+  K_CLR = 0x3F, K_HELP = 0x54, K_KANA = 0x5A, K_F1 = 0x63, K_F2 = 0x64,
+};
+
+constexpr int SHIFT = 1, CTRL = 2, OPT1 = 4;
+
+bool s_refresh = true;   // header and labels drawn again on the next turn
+bool s_restart = false;  // the screen is built anew on the next turn
+int s_keep_meas = -1;    // the place kept while flipping through tracks
+int s_keep_step = 0;
+
+int end_pos() { return trk_bytes(track) - EVENT; }
+
+void save_cursor() {
+  int *c = saved_cursor(track);
+  c[0] = ed.top;
+  c[1] = ed.col;
+  c[2] = ed.row;
+}
+
+// Builds the screen for the current track and restores its cursor.
+void start() {
+  size_max(track);
+  trk_cluc();
+  cplen = 0;
+  cons_md(1);
+  _iocs_b_clr_al();
+  edfield(1);
+  fnc_dis(0);
+  const int *c = saved_cursor(track);
+  ed.top = c[0];
+  ed.col = c[1] & 3;
+  ed.row = c[2];
+  int e = end_pos();
+  // A saved cursor from an older state of the track is brought back onto
+  // a line head inside it.
+  if (ed.top < 0 || ed.top > e || (ed.top & 3)) ed.top = 0;
+  ed.top = real_po(real_ad(ed.top, 0), 0);
+  if (ed.row < 0 || ed.row > WIN_ROWS - 1) ed.row = 0;
+  if (real_ad(ed.top, ed.row) > e) {
+    ed.top = -1;
+    ed.row = padjust(&ed.top, 18);
+  } else {
+    ed_redraw();
+  }
+  same_check(0, trk_bytes(track));
+  // The graphics view (gra) and following the player (sttrc) come with the
+  // score view and the editor utilities.
+  s_refresh = true;
+}
+
+// Makes track t current at position p of it (from pos_of when given),
+// placed on row 8.
+void switch_track(int t) {
+  save_cursor();
+  trksize_c();
+  track = t;
+  size_max(track);
+  trk_cluc();
+  cplen = 0;
+  trk_no();
+  s_refresh = true;
+}
+
+// The line of the kept measure and step in the current track.
+int kept_pos(bool by_time) {
+  int p = meas_add(s_keep_meas);
+  if (p < 0) return end_pos();
+  return by_time ? sttm_ad(p, s_keep_step) : step_ad(p, s_keep_step);
+}
+
+void next_track(int dir) {
+  bool by_time = (ed_shift & (SHIFT | CTRL | OPT1)) == CTRL;
+  int pos = ed.pos();
+  if (s_keep_meas < 0) {
+    s_keep_meas = meas_no(pos);
+    s_keep_step = by_time ? sttm_no(pos) : step_no(pos);
+  }
+  int old = track;
+  save_cursor();
+  trk_next(dir > 0 ? 1 : 0);
+  if (track == old) return;
+  int t = track;
+  track = old;
+  switch_track(t);
+  ed_place(kept_pos(by_time), 8);
+}
+
+void jump_track() {
+  msg("JUMP TRACK=");
+  int n = vinput(0, 0x902);
+  ed_sync_shift();
+  msg_clr();
+  if (es || n < 1 || n > TRACKS) return;
+  int m = meas_no(ed.pos());
+  switch_track(n - 1);
+  int p = meas_add(m);
+  ed_place(p, 8);
+}
+
+bool pad_track(int k) {
+  static const struct {
+    int key, t;
+  } pads[] = {{0x4B, 1}, {0x4C, 2}, {0x4D, 3}, {0x47, 4}, {0x48, 5},  {0x49, 6},  {0x43, 7},
+              {0x44, 8}, {0x45, 9}, {0x4F, 10}, {0x50, 11}, {0x51, 12}, {0x40, 13}, {0x41, 14},
+              {0x42, 15}, {0x46, 16}, {0x4A, 17}, {0x4E, 18}};
+  for (const auto &p : pads) {
+    if (p.key != k) continue;
+    int m = meas_no(ed.pos());
+    switch_track(p.t - 1);
+    ed_place(meas_add(m), 8);
+    return true;
+  }
+  return false;
+}
+
+void jump_measure() {
+  msg("JUMP MEAS=");
+  int n = vinput(0, 0x904);
+  ed_sync_shift();
+  msg_clr();
+  if (es || n < 1) return;
+  ed_place(meas_add(n), 8);
+}
+
+void prev_page() {
+  if (ed.top == 0) {
+    ed.row = 0;
+    return;
+  }
+  ed.top = real_po(ed.top, WIN_ROWS);
+  ed_redraw();
+}
+
+void next_page() {
+  int e = end_pos();
+  int nt = real_ad(ed.top, WIN_ROWS);
+  if (nt <= e) {
+    if (real_ad(nt, WIN_ROWS - 1) >= e) {
+      ed_place(e, WIN_ROWS - 1);
+    } else {
+      ed.top = nt;
+      ed_redraw();
+    }
+  } else {
+    ed.row = real_cy(ed.top, e);
+  }
+}
+
+void measure_move(int dir) {
+  int m = meas_no(ed.pos()) + dir;
+  if (m < 1) m = 1;
+  ed_place(meas_add(m), 8);
+}
+
+// W: the other half of the split screen.
+void switch_half(bool same) {
+  save_cursor();
+  trksize_c();
+  tg_copy(edit_scr == 1 ? 1 : 0);
+  // The graphics view (grpmode) is switched off with the score view's issue.
+  int *from = saved_cursor(track);
+  int keep[3] = {from[0], from[1], from[2]};
+  if (edit_scr == 1) {
+    track2 = track;
+    if (!same) track = track1;
+    edit_scr = 0;
+  } else {
+    track1 = track;
+    if (!same) track = track2;
+    edit_scr = 1;
+  }
+  if (same) {
+    track1 = track2 = track;
+    int *to = saved_cursor(track);
+    to[0] = keep[0];
+    to[1] = keep[1];
+    to[2] = keep[2];
+  }
+  s_restart = true;
+}
+
+// Keys that move the cursor, the window or to another track.
+int move_key(int c, int k) {
+  int s = ed_shift;
+  if (k == K_UP || c == 5) {
+    if (s & OPT1) roll_up(&ed.top, &ed.row);
+    else cur_up(&ed.top, &ed.row);
+  } else if (k == K_DOWN || c == 24) {
+    if (s & OPT1) roll_down(&ed.top, &ed.row);
+    else cur_down(&ed.top, &ed.row);
+  } else if (k == K_LEFT || c == 19) {
+    if (k == K_LEFT && (s & (SHIFT | CTRL | OPT1))) {
+      next_track(-1);
+    } else if (ed.col > 0) {
+      --ed.col;
+    } else if (ed.pos() > 0) {
+      cur_up(&ed.top, &ed.row);
+      ed.col = 3;
+    }
+  } else if (k == K_RIGHT || c == 4 || c == ' ') {
+    if (k == K_RIGHT && (s & (SHIFT | CTRL | OPT1))) {
+      next_track(1);
+    } else if (ed.col < 3) {
+      ++ed.col;
+    } else if (ed.pos() < end_pos()) {
+      cur_down(&ed.top, &ed.row);
+      ed.col = 0;
+    }
+  } else if (c == 23) {
+    roll_up(&ed.top, &ed.row);
+  } else if (c == 26) {
+    roll_down(&ed.top, &ed.row);
+  } else if (k == K_ROLL_DOWN || c == 18) {
+    if (s & SHIFT) roll_up(&ed.top, &ed.row);
+    else if (s & OPT1) measure_move(-1);
+    else prev_page();
+  } else if (k == K_ROLL_UP || c == 3) {
+    if (s & SHIFT) roll_down(&ed.top, &ed.row);
+    else if (s & OPT1) measure_move(1);
+    else next_page();
+  } else if (k == K_HOME) {
+    // SHIFT + HOME, the jump to the playing line, comes with sttrc.
+    if (!(s & SHIFT)) {
+      ed.row = 0;
+      ed.col = 0;
+    }
+  } else if (k == K_F1 && !(s & (SHIFT | OPT1))) {
+    ed.top = ed.row = ed.col = 0;
+    ed_redraw();
+  } else if (k == K_F2 && !(s & (SHIFT | OPT1))) {
+    if (ed.top != end_pos()) ed_place(end_pos(), 20);
+  } else if (c == 14) {
+    measure_move(1);
+  } else if (c == 2) {
+    measure_move(-1);
+  } else if (k == K_TAB && !(s & (SHIFT | CTRL))) {
+    jump_measure();
+  } else if (c == 20) {
+    jump_track();
+  } else if ((s & OPT1) && pad_track(k)) {
+    // Switched by the numeric keypad.
+  } else if (c == 'W') {
+    switch_half(s & SHIFT);
+  } else {
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+void trk_ed_end(int top, int col, int row) {
+  int *c = saved_cursor(track);
+  c[0] = top;
+  c[1] = col;
+  c[2] = row;
+  trksize_c();
+  if (edit_scr == 1) track2 = track;
+  else track1 = track;
+  undo_leave();
+  _iocs_b_clr_al();
+  fnc_dis(-1);
+  msg_clr();
+  edit_scr = 0;
+  cons_md(0);
+  edfield(-1);
+  sdis(39, 512, "", 18, 0, 0);
+  home2(0);
+}
+
+void trk_ed() {
+  track1 = track2 = track;
+  // MIDI input is flushed here (midi_clr) once note input from MIDI exists.
+  _iocs_ledmod(0, 0);
+  _iocs_ledmod(2, 0);
+  undo_enter();
+  inmd_disp();
+  home2(512);
+  ed_sync_shift();
+  start();
+  for (;;) {
+    if (s_restart) {
+      s_restart = false;
+      start();
+    }
+    int pos = ed.pos();
+    int cls = line_class(pos);
+    field_cursor(ed.row, ed.col, cls);
+    if (s_refresh) {
+      s_refresh = false;
+      fnc_dis(ed_shift & SHIFT ? 1 : 0);
+      trk_free(pos);
+    }
+    // The graphics view's redraw (gra, after tm_lag) and MIDI input come
+    // with the score view and MIDI note input.
+    int code = ed_key();
+    field_cursor(ed.row, ed.col, cls);
+    int c = code & 0xFF, k = (code >> 8) & 0x7F;
+    if (c >= 'a' && c <= 'z') c -= 32;
+    if (!(ed_shift & (CTRL | OPT1))) s_keep_meas = -1;
+    int old_track = track;
+    if (k == K_ESC || (c == 27 && k == 0)) {
+      if (cplen < 0) {
+        cplen = 0;
+        ed_redraw();
+        continue;
+      }
+      trk_ed_end(ed.top, ed.col, ed.row);
+      return;
+    }
+    if (!move_key(c, k) && !ed_edit_key(code, c, k)) ed_value_key(code, c, k);
+    // The header follows the cursor; a new track also gets its number.
+    if (track != old_track) trk_no();
+    s_refresh = true;
+  }
+}
+
+}  // namespace quil

@@ -1,0 +1,83 @@
+// The track editor: one track shown as lines and changed in place, key by
+// key, in the song store's track buffer.
+#pragma once
+#include "core/types.h"
+
+namespace quil {
+
+// The cursor: first window line, window row (0-23) and field (0 note or
+// code, 1 ST, 2 GT or first value, 3 VEL or second value).
+struct ed_cursor {
+  int top = 0;
+  int row = 0;
+  int col = 0;
+  int pos() const;  // the cursor line
+};
+extern ed_cursor ed;
+
+// Runs the editor on `track` until ESC.
+void trk_ed();
+// Leaves the editor: saves the cursor, updates the step totals and clears
+// the editor's screen.
+void trk_ed_end(int top, int col, int row);
+
+// Cursor and window.
+void cur_up(int *top, int *row);
+void cur_down(int *top, int *row);
+void roll_up(int *top, int *row);
+void roll_down(int *top, int *row);
+// Places the target position (negative: the end event) up to n lines below
+// the window top, redraws and returns its row; the new top is in *top.
+int padjust(int *top, int n);
+// Places position p on window row `row` (or as near as the track allows).
+void ed_place(int p, int row);
+// Redraws the window from window row `from` down.
+void ed_redraw(int from = 0);
+
+// Lines.
+int line_len(int pos);          // bytes of the line at pos
+int line_ins(int top, int row); // opens a copy of the cursor line's event in front of it
+void line_del(int top, int row);
+
+// Inserts len bytes of events in front of pos with the same-measure
+// references kept right; 0, or -1 when there is no room (nothing changed).
+int ed_insert(int pos, const u8 *events, int len);
+// Deletes len bytes at pos the same way.
+void ed_delete(int pos, int len);
+// After every change: renumber, drop a mark, redraw from the cursor row.
+void ed_changed();
+
+// Saves the whole current track, and puts it back (an entry cancelled).
+void ed_backup();
+void ed_restore();
+
+// Turns the same-measure events of the range that fail the reference check
+// into measure ends; returns how many did.
+int same_check(int pos, int len);
+// True when measure number v (1-based) may be referenced from a line of
+// measure number own.
+bool same_ok(int v, int own);
+
+// The undo copy is kept while the editor is left and dropped on return
+// when its track was replaced meanwhile (a song load, a track operation).
+void undo_leave();
+void undo_enter();
+// Undo copy: mode 0 saves the track, mode 1 exchanges it with the track.
+void undobuf(int mode);
+// Fills the copy buffer from the range, same-measure references expanded;
+// returns its length.
+int cpybuf_set(int t, int pos, int len);
+
+// The key commands; each returns 1 when it handled the key.
+int ed_edit_key(int code, int c, int k);   // inserting, deleting, copying
+int ed_value_key(int code, int c, int k);  // value entry on the line
+
+// Reads the next ordinary key code, tracking the modifier keys from their
+// events; the modifier state is in ed_shift.
+int ed_key();
+extern int ed_shift;  // SHIFT 1, CTRL 2, OPT.1 4, OPT.2 8
+// Takes the modifier state from the keyboard again (after an input field
+// read keys past modifier events).
+void ed_sync_shift();
+
+}  // namespace quil

@@ -1,0 +1,311 @@
+// The track editor's inserting, deleting, copying and undo keys.
+#include <cstring>
+
+#include "console/iocs.h"
+#include "core/settings.h"
+#include "core/song_store.h"
+#include "editor/event_model.h"
+#include "editor/message_line.h"
+#include "editor/note_text.h"
+#include "editor/same_shift.h"
+#include "editor/toolkit_help.h"
+#include "editor/toolkit_input.h"
+#include "editor/toolkit_keys.h"
+#include "editor/track_editor.h"
+#include "editor/track_screen.h"
+#include "files/config.h"
+#include "special/module_control.h"
+
+namespace quil {
+
+namespace {
+
+enum : int {
+  K_BS = 0x0F, K_CARET = 0x0D, K_DEL = 0x37, K_UNDO = 0x3A, K_CLR = 0x3F, K_HELP = 0x54,
+  K_F6 = 0x68, K_F7 = 0x69, K_F8 = 0x6A, K_F9 = 0x6B, K_F10 = 0x6C,
+};
+constexpr int SHIFT = 1, CTRL = 2, OPT1 = 4;
+constexpr int LINE_BUFFER = 1020;  // bytes of the line buffer
+constexpr int DOUBLE_MAX = 4096;   // longest line DOUBLE copies
+
+int cpcy = 0;  // window row of the mark
+
+u8 *ev_at(int pos) { return trk[track] + pos; }
+int end_pos() { return trk_bytes(track) - EVENT; }
+
+// After an inserted line the cursor moves down so that it stays on its line.
+void inserted() {
+  ed_changed();
+  cur_down(&ed.top, &ed.row);
+}
+
+// Inserts one event at the cursor; 0, or -1 when there is no room.
+int insert_event(u8 code, u8 b1 = 0, u8 b2 = 0, u8 b3 = 0) {
+  const u8 e[4] = {code, b1, b2, b3};
+  int pos = ed.pos();
+  if (ed_insert(pos, e, EVENT) != 0) return -1;
+  trk_cluc();
+  if (cplen < 0) cplen = 0;
+  ed_redraw(0);
+  return 0;
+}
+
+// Asks for a number in a field at column `col` of the cursor row.
+int ask(int col, int value, int mode) {
+  _iocs_b_locate(col, ed.row + WIN_TOP);
+  int v = vinput(value, mode);
+  ed_sync_shift();
+  return v;
+}
+
+void repeat_end() {
+  ed_backup();
+  if (insert_event(EV_REPEAT_END) != 0) return;
+  int v = ask(22, 0, 0x903);
+  if (es) {
+    ed_restore();
+    ed_changed();
+    return;
+  }
+  if (v < 0) v = 0;
+  ev_at(ed.pos())[1] = static_cast<u8>(v > 255 ? 255 : v);
+  inserted();
+}
+
+void music_key() {
+  msg("Music Key");
+  int pos = ed.pos();
+  u8 *e = ev_at(pos);
+  if (e[0] == EV_MUSIC_KEY) {
+    int k = scale_sel(22, ed.row + WIN_TOP, e[1]);
+    ed_sync_shift();
+    msg_clr();
+    if (k >= 0) ev_at(pos)[1] = static_cast<u8>(k);
+    ed_changed();
+    return;
+  }
+  ed_backup();
+  if (insert_event(EV_MUSIC_KEY, static_cast<u8>(bkey & 0x1F)) != 0) return;
+  int k = scale_sel(22, ed.row + WIN_TOP, bkey);
+  ed_sync_shift();
+  msg_clr();
+  if (k < 0) {
+    ed_restore();
+    ed_changed();
+    return;
+  }
+  ev_at(ed.pos())[1] = static_cast<u8>(k);
+  inserted();
+}
+
+void same_measure() {
+  ed_backup();
+  if (insert_event(EV_SAME_MEASURE) != 0) return;
+  for (;;) {
+    msg("SAME MEAS");
+    int v = ask(22, 0, 0x903);
+    if (es) {
+      msg_clr();
+      ed_restore();
+      ed_changed();
+      return;
+    }
+    int pos = ed.pos();
+    if (same_ok(v, meas_no(pos))) {
+      u8 *e = ev_at(pos);
+      e[1] = static_cast<u8>((v - 1) & 0xFF);
+      e[2] = static_cast<u8>((v - 1) >> 8);
+      e[3] = 0;
+      msg_clr();
+      inserted();
+      return;
+    }
+    msg("Invalid measure number.");
+    _iocs_b_locate(0, 0);
+  }
+}
+
+void double_line() {
+  static u8 line[DOUBLE_MAX];
+  int pos = ed.pos();
+  if (pos >= end_pos()) return;
+  int n = line_len(pos);
+  if (n > DOUBLE_MAX) {
+    msg("The line is too long to copy.");
+    return;
+  }
+  std::memcpy(line, ev_at(pos), static_cast<std::size_t>(n));
+  if (ed_insert(pos, line, n) != 0) return;
+  inserted();
+}
+
+void delete_line() {
+  int pos = ed.pos();
+  u8 code = ev_at(pos)[0];
+  if (pos >= end_pos() || code == EV_END || code == EV_CONTINUE) return;
+  int n = line_len(pos);
+  if (n > LINE_BUFFER) {
+    msg("The line is too long for the line buffer.");
+    return;
+  }
+  std::memcpy(lcbuf, ev_at(pos), static_cast<std::size_t>(n));
+  lcbuf[1024] = static_cast<u8>(n / EVENT - 1);
+  ed_delete(pos, n);
+  ed_changed();
+}
+
+void insert_line_buffer() {
+  if (lcbuf[0] == 0xFF || lcbuf[0] == EV_END) return;
+  int n = (lcbuf[1024] + 1) * EVENT;
+  int pos = ed.pos();
+  if (ed_insert(pos, lcbuf, n) != 0) return;
+  same_check(pos, n);
+  inserted();
+}
+
+// The range between mark and cursor: its start and length.
+int range(int *start) {
+  int pos = ed.pos();
+  int a = cpadd < pos ? cpadd : pos, b = cpadd < pos ? pos : cpadd;
+  *start = a;
+  return b - a;
+}
+
+bool copy_range() {
+  if (cplen != -1 || ed.pos() == cpadd) return false;
+  int a;
+  int len = range(&a);
+  cpybuf_set(track, a, len);
+  if (cpleng >= EVENT && cpbuf[cpleng - EVENT] == EV_END) cpleng -= EVENT;
+  cplen = len;
+  return true;
+}
+
+void delete_range() {
+  int a;
+  int len = range(&a);
+  if (!copy_range()) return;
+  ed_redraw();
+  if (len <= 0) return;
+  undobuf(0);
+  u8 *ev = trk[track];
+  int tl = trk_bytes(track);
+  const u8 *prev = a > 0 ? ev + a - EVENT : nullptr;
+  const u8 *next = a + len < tl ? ev + a + len : nullptr;
+  int n = meas_shift(prev, ev + a, len, next);
+  // A reference that closed the run before the range stays as a measure end.
+  bool keep_end = prev && prev[0] <= EV_LAST_INNER && ev[a] == EV_SAME_MEASURE;
+  if (keep_end) {
+    const u8 fd[4] = {EV_MEASURE_END, 0, 0, 0};
+    n -= meas_shift(prev, fd, EVENT, next);
+  }
+  if (n > 0) same_shift(a, 1, n);
+  ev = trk[track];
+  if (keep_end) {
+    ev[a] = EV_MEASURE_END;
+    ev[a + 1] = ev[a + 2] = ev[a + 3] = 0;
+    a += EVENT;
+    len -= EVENT;
+  }
+  trk_delete(a, len);
+  trk_cluc();
+  if (keep_end) a -= EVENT;
+  ed_place(a, cpcy);
+}
+
+void paste(bool reversed) {
+  if (cpleng <= 0) return;
+  undobuf(0);
+  int pos = ed.pos();
+  if (ed_insert(pos, cpbuf, cpleng) != 0) return;
+  if (reversed) dat_rev(track, pos, cpleng);
+  trk_cluc();
+  same_check(pos, cpleng);
+  ed_changed();
+}
+
+void mark() {
+  if (cplen == -1) {
+    cplen = 0;
+    ed_redraw();
+    return;
+  }
+  cpadd = ed.pos();
+  cplen = -1;
+  cpcy = ed.row;
+  ed_redraw(ed.row);
+}
+
+}  // namespace
+
+int ed_edit_key(int, int c, int k) {
+  int s = ed_shift;
+  if (c == '*' && !(s & OPT1)) {
+    if (insert_event(EV_MEASURE_END) == 0) inserted();
+  } else if (c == '[') {
+    if (insert_event(EV_REPEAT_START) == 0) inserted();
+  } else if (c == ']') {
+    repeat_end();
+  } else if (c == 'K') {
+    music_key();
+  } else if (k == K_CARET && !(s & (SHIFT | CTRL))) {
+    same_measure();
+  } else if (k == K_CARET) {
+    // SHIFT: same-measure compression (same_meas_conv); CTRL: expansion of
+    // the references (same_meas_extr). Both come with the track
+    // transformations and the editor utilities.
+  } else if (k == K_F10 && !(s & (SHIFT | OPT1))) {
+    double_line();
+  } else if (k == K_DEL || c == 25) {
+    delete_line();
+  } else if (k == K_BS || c == 8) {
+    if (ed.pos() > 0) {
+      cur_up(&ed.top, &ed.row);
+      delete_line();
+    }
+  } else if (k == K_UNDO || (c == 12 && k != K_CLR)) {
+    insert_line_buffer();
+  } else if (k == K_F6 && !(s & OPT1)) {
+    if (s & SHIFT) {
+      undobuf(0);
+      msg("Set undo buffer");
+    } else {
+      mark();
+    }
+  } else if (k == K_F7 && !(s & OPT1)) {
+    if (s & SHIFT) {
+      undobuf(1);
+      trk_cluc();
+      if (cplen < 0) cplen = 0;
+      if (real_ad(ed.top, ed.row) > end_pos()) ed_place(end_pos(), 18);
+      else ed_redraw();
+    } else {
+      delete_range();
+    }
+  } else if (k == K_F8 && !(s & OPT1)) {
+    // SHIFT: MIX PST. merges the copy buffer into the track in time order
+    // with trk_mix_sub, which comes with the track transformations.
+    if (!(s & SHIFT) && copy_range()) ed_redraw();
+  } else if (k == K_F9 && !(s & OPT1)) {
+    paste(s & SHIFT);
+  } else if (c == ':') {
+    inpmode = static_cast<u8>((inpmode + 1) % 6);
+    inmd_disp();
+    // MIDI input is flushed here (midi_clr) once MIDI note input exists.
+  } else if (k == K_HELP) {
+    help();
+    ed_sync_shift();
+    _iocs_b_clr_al();
+    edfield(1);
+    ed_redraw();
+  } else if (k == K_CLR) {
+    grpmode = 0;
+  } else if (c == 'Z') {
+    timtra();
+  } else {
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace quil

@@ -1,0 +1,114 @@
+// Cursor and window movement of the track editor, and its key reader.
+#include <cstring>
+
+#include "console/iocs.h"
+#include "console/key_calls.h"
+#include "core/settings.h"
+#include "core/song_store.h"
+#include "editor/event_model.h"
+#include "editor/toolkit_keys.h"
+#include "editor/track_editor.h"
+#include "editor/track_screen.h"
+
+namespace quil {
+
+ed_cursor ed;
+int ed_shift = 0;
+
+namespace {
+
+int end_pos() { return trk_bytes(track) - EVENT; }
+
+}  // namespace
+
+int ed_cursor::pos() const {
+  int p = real_ad(top, row);
+  int e = end_pos();
+  return p > e ? (e < 0 ? 0 : e) : p;
+}
+
+void ed_redraw(int from) {
+  if (from < 0) from = 0;
+  if (from > WIN_ROWS - 1) return;
+  trk_dis(WIN_TOP + from, real_ad(ed.top, from), WIN_ROWS - from);
+}
+
+void ed_place(int p, int row) {
+  int e = end_pos();
+  if (p < 0 || p > e) p = e;
+  if (row < 0) row = 0;
+  if (row > WIN_ROWS - 1) row = WIN_ROWS - 1;
+  ed.top = real_po(p, row);
+  ed.row = real_cy(ed.top, p);
+  ed_redraw();
+}
+
+int padjust(int *top, int n) {
+  int e = end_pos();
+  int target = *top < 0 || *top > e ? e : *top;
+  if (trk_bytes(track) < 100) n = WIN_ROWS - 1;
+  *top = real_po(target, n);
+  int row = real_cy(*top, target);
+  trk_dis(WIN_TOP, *top, WIN_ROWS);
+  return row;
+}
+
+void cur_up(int *top, int *row) {
+  if (*row > 0) {
+    --*row;
+  } else if (*top > 0) {
+    *top = real_po(*top, 1);
+    trk_dis(WIN_TOP, *top, WIN_ROWS);
+  }
+}
+
+void cur_down(int *top, int *row) {
+  int p = real_ad(*top, *row);
+  if (p >= end_pos()) return;
+  if (*row < WIN_ROWS - 1) {
+    ++*row;
+  } else {
+    *top = real_ad(*top, 1);
+    trk_dis(WIN_TOP, *top, WIN_ROWS);
+  }
+}
+
+// The window moves one line towards the track start; the cursor stays on
+// its line while it stays in the window.
+void roll_up(int *top, int *row) {
+  if (*top > 0) {
+    *top = real_po(*top, 1);
+    if (*row < WIN_ROWS - 1) ++*row;
+    trk_dis(WIN_TOP, *top, WIN_ROWS);
+  }
+  snsclr();
+}
+
+// The window moves one line towards the track end.
+void roll_down(int *top, int *row) {
+  if (*top < end_pos()) {
+    *top = real_ad(*top, 1);
+    if (*row > 0) --*row;
+    trk_dis(WIN_TOP, *top, WIN_ROWS);
+  }
+  snsclr();
+}
+
+int ed_key() {
+  for (;;) {
+    int code = _iocs_b_keyinp();
+    int k = (code >> 8) & 0xFF;
+    if (code >= 0x7000) {
+      // Modifier events, pressed (0x70-0x73) and released (0xF0-0xF3).
+      int bit = 1 << (k & 3);
+      if (k & 0x80) ed_shift &= ~bit;
+      else ed_shift |= bit;
+      continue;
+    }
+    if (code) return code;
+  }
+}
+
+void ed_sync_shift() { ed_shift = _iocs_b_sftsns() & 15; }
+
+}  // namespace quil

@@ -1,0 +1,211 @@
+// Changing the track under the editor: lines in and out with their
+// same-measure references kept right, the backup of a cancelled entry, the
+// reference check, the undo copy and the copy buffer.
+#include <cstdio>
+#include <cstring>
+
+#include "console/dos_calls.h"
+#include "core/settings.h"
+#include "core/song_store.h"
+#include "editor/event_model.h"
+#include "editor/message_line.h"
+#include "editor/same_shift.h"
+#include "editor/toolkit_keys.h"
+#include "editor/track_editor.h"
+#include "editor/track_screen.h"
+#include "tracks/track_shift.h"
+
+namespace quil {
+
+namespace {
+
+// The track as it was before an entry that may still be cancelled.
+u8 *s_backup = nullptr;
+int s_backup_len = 0;
+
+// Offsets of a referenced measure must fit the 16-bit offset field of an
+// RCP file, whose track data start after a 44-byte header.
+constexpr int SAME_OFFSET_LIMIT = 65492;
+
+int undo_len = 0;
+int undof = -1;
+
+}  // namespace
+
+void ed_backup() {
+  if (!s_backup) s_backup = new u8[static_cast<std::size_t>(TRACK_SIZE)];
+  s_backup_len = tr_len[track] <= TRACK_SIZE ? tr_len[track] : TRACK_SIZE;
+  std::memcpy(s_backup, trk[track], static_cast<std::size_t>(s_backup_len));
+}
+
+void ed_restore() {
+  if (!s_backup || size_change(track, s_backup_len) != 0) return;
+  std::memcpy(trk[track], s_backup, static_cast<std::size_t>(s_backup_len));
+  tr_len[track] = s_backup_len;
+}
+
+int line_len(int pos) {
+  int len = trk_bytes(track);
+  if (pos < 0 || pos >= len) return 0;
+  return real_ad(pos, 1) - pos;
+}
+
+int line_ins(int top, int row) {
+  int pos = real_ad(top, row);
+  if (trk_check(EVENT) != 0) return -1;
+  if (trk_shift(pos, EVENT) != 0) return -1;
+  return 0;
+}
+
+void line_del(int top, int row) {
+  int pos = real_ad(top, row);
+  int n = line_len(pos);
+  if (n <= 0) return;
+  trk_delete(pos, n);
+  ed_changed();
+}
+
+int ed_insert(int pos, const u8 *events, int len) {
+  static u8 *copy = nullptr;
+  if (len <= 0) return 0;
+  if (len > TRACK_SIZE) {
+    msg("Track buffer exhausted.");
+    return -1;
+  }
+  // The events may lie in the track itself, which moves from here on.
+  if (!copy) copy = new u8[static_cast<std::size_t>(TRACK_SIZE)];
+  std::memmove(copy, events, static_cast<std::size_t>(len));
+  const u8 *ev = trk[track];
+  int tl = trk_bytes(track);
+  if (pos < 0) pos = 0;
+  if (pos > tl) pos = tl;
+  int n = meas_shift(pos > 0 ? ev + pos - EVENT : nullptr, copy, len, pos < tl ? ev + pos : nullptr);
+  if (trk_check(len) != 0) return -1;
+  if (n > 0) {
+    ed_backup();
+    same_shift(pos, 0, n);
+  }
+  if (trk_shift(pos, len) != 0) {
+    if (n > 0) ed_restore();
+    return -1;
+  }
+  std::memcpy(trk[track] + pos, copy, static_cast<std::size_t>(len));
+  return 0;
+}
+
+void ed_delete(int pos, int len) {
+  const u8 *ev = trk[track];
+  int tl = trk_bytes(track);
+  if (pos < 0 || len <= 0 || pos + len > tl) return;
+  int n = meas_shift(pos > 0 ? ev + pos - EVENT : nullptr, ev + pos, len, pos + len < tl ? ev + pos + len : nullptr);
+  if (n > 0) same_shift(pos, 1, n);
+  trk_delete(pos, len);
+}
+
+void ed_changed() {
+  trk_cluc();
+  bool marked = cplen < 0;
+  if (marked) cplen = 0;
+  ed_redraw(marked ? 0 : ed.row);
+}
+
+bool same_ok(int v, int own) {
+  static int table[MEASURE_TABLE];
+  if (v < 1 || v > 1024 || v >= own) return false;
+  int k = add_set(track, table, MEASURE_TABLE);
+  if (v - 1 >= k || v - 1 >= MEASURE_TABLE) return false;
+  int start = table[v - 1];
+  if (start >= SAME_OFFSET_LIMIT || start >= trk_bytes(track)) return false;
+  return trk[track][start] != EV_SAME_MEASURE;
+}
+
+int same_check(int pos, int len) {
+  int bad = 0;
+  for (int p = pos < 0 ? 0 : pos; p < pos + len && p < trk_bytes(track); p += EVENT) {
+    u8 *e = trk[track] + p;
+    if (e[0] != EV_SAME_MEASURE || same_ok(same_index(e) + 1, meas_no(p))) continue;
+    ++bad;
+    // A measure end in its place; after ordinary events a second one keeps
+    // the empty measure the reference stood for, so later numbers stay.
+    bool after_run = p > 0 && trk[track][p - EVENT] <= EV_LAST_INNER;
+    e[0] = EV_MEASURE_END;
+    e[1] = e[2] = e[3] = 0;
+    if (after_run && trk_shift(p, EVENT) == 0) {
+      p += EVENT;
+      ++len;
+    }
+  }
+  if (bad) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%4d times of SAME MEAS is invalid", bad);
+    msg(text);
+  }
+  return bad;
+}
+
+// A fingerprint of a track, to notice that it was replaced while the
+// editor was not running.
+u32 track_print(int t) {
+  u32 h = 2166136261u;
+  for (int i = 0; i < tr_len[t]; ++i) h = (h ^ trk[t][i]) * 16777619u;
+  return h ^ static_cast<u32>(tr_len[t]);
+}
+
+namespace {
+u32 s_undo_print = 0;
+}
+
+void undo_leave() {
+  if (rcpf < 0 && undof >= 0) s_undo_print = track_print(undof);
+}
+
+void undo_enter() {
+  if (rcpf < 0 && undof >= 0 && track_print(undof) != s_undo_print) rcpf = 0;
+}
+
+void undobuf(int mode) {
+  int t = track;
+  if (mode == 0) {
+    int n = tr_len[t] <= TRACK_SIZE ? tr_len[t] : TRACK_SIZE;
+    std::memcpy(rcpbuf, trk[t], static_cast<std::size_t>(n));
+    undof = t;
+    undo_len = n;
+    rcpf = -1;
+  } else if (rcpf < 0 && undof == t) {
+    if (size_change(t, undo_len) == 0) {
+      int n = undo_len > tr_len[t] ? undo_len : tr_len[t];
+      u8 *a = trk[t];
+      for (int i = 0; i < n; ++i) {
+        u8 x = a[i];
+        a[i] = rcpbuf[i];
+        rcpbuf[i] = x;
+      }
+      int old = tr_len[t];
+      tr_len[t] = undo_len;
+      undo_len = old;
+      msg("UNDO !");
+    }
+  } else {
+    msg("UNDO buffer is empty.");
+  }
+  snsclr();
+}
+
+int cpybuf_set(int t, int pos, int len) {
+  if (len <= 0) {
+    cpleng = 0;
+    return 0;
+  }
+  int n = same_ext_sub(t, pos, pos + len, 0);
+  if (n > TRACK_SIZE || n >= work_size) {
+    msg("Copy buffer will be exhausted. Not extract.");
+    n = len > TRACK_SIZE ? TRACK_SIZE : len;
+    std::memcpy(cpbuf, trk[t] + pos, static_cast<std::size_t>(n));
+  } else {
+    std::memcpy(cpbuf, dat, static_cast<std::size_t>(n));
+  }
+  cpleng = n;
+  return n;
+}
+
+}  // namespace quil

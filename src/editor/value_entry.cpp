@@ -1,0 +1,380 @@
+// Typed values, stepping and mirroring on the cursor line.
+#include "editor/value_entry.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "console/iocs.h"
+#include "core/settings.h"
+#include "core/song_store.h"
+#include "editor/event_model.h"
+#include "editor/message_line.h"
+#include "editor/note_text.h"
+#include "editor/text_util.h"
+#include "editor/toolkit_input.h"
+#include "editor/toolkit_keys.h"
+#include "editor/toolkit_labels.h"
+#include "editor/track_editor.h"
+#include "editor/track_screen.h"
+#include "files/config.h"
+
+namespace quil {
+
+namespace {
+
+enum : int { E_RETURN = 13, E_DOWN = 24, E_LEFT = 19, E_UP = 5, E_RIGHT = 4 };
+constexpr int SHIFT = 1, OPT1 = 4;
+
+u8 *ev_at(int pos) { return trk[track] + pos; }
+int end_pos() { return trk_bytes(track) - EVENT; }
+bool rhythm() { return trrhy[track] & 0x80; }
+int key_at(int pos) { return rhythm() ? 0 : scale_no(pos); }
+int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+int wrap(int v, int lo, int hi) {
+  int n = hi - lo + 1;
+  return lo + ((v - lo) % n + n) % n;
+}
+bool timed(int code) { return code >= 0x80 && code <= EV_LAST_TIMED; }
+bool roland(int code) { return code >= 0xDD && code <= 0xDF; }
+
+// A text field of the cursor row at console column col.
+void text_field(int col, char *buf, int mode) {
+  _iocs_b_locate(col, ed.row + WIN_TOP);
+  sinput(buf, mode);
+  ed_sync_shift();
+}
+
+int number_field(int col, int value, int mode) {
+  _iocs_b_locate(col, ed.row + WIN_TOP);
+  int v = vinput(value, mode);
+  ed_sync_shift();
+  return v;
+}
+
+void field_left() {
+  if (ed.col > 0) {
+    --ed.col;
+  } else if (ed.pos() > 0) {
+    cur_up(&ed.top, &ed.row);
+    ed.col = 3;
+  }
+}
+
+void field_right() {
+  if (ed.col < 3) {
+    ++ed.col;
+  } else if (ed.pos() < end_pos()) {
+    cur_down(&ed.top, &ed.row);
+    ed.col = 0;
+  }
+}
+
+// Moves the cursor by the key that left a field after a stored value.
+void after_value(int code) {
+  ed_changed();
+  if (code == E_RETURN || code == E_DOWN) cur_down(&ed.top, &ed.row);
+  else if (code == E_LEFT) field_left();
+  else if (code == E_UP) cur_up(&ed.top, &ed.row);
+  else field_right();
+}
+
+// After a new note: one field left after LEFT, one line up after UP, else
+// one line down; the note field.
+void after_note(int code) {
+  if (code == 27) return;
+  if (code == E_LEFT) field_left();
+  else if (code == E_UP) cur_up(&ed.top, &ed.row);
+  else cur_down(&ed.top, &ed.row);
+  if (code != E_LEFT) ed.col = 0;
+}
+
+// The value typed into field col of a line of code `code`, as stored.
+u8 field_value(int code, int col, int v) {
+  if (v < 0) v = 0;
+  if (code < 0x80) return static_cast<u8>(col == 3 ? clamp(v, 0, 127) : v & 0xFF);
+  if (code == EV_TEMPO && col == 2) return static_cast<u8>(clamp(v, 1, 255));
+  if (timed(code) && code != EV_TEMPO && col >= 2) return static_cast<u8>(clamp(v, 0, 127));
+  return static_cast<u8>(v & 0xFF);
+}
+
+void store_bend(int pos, int v) {
+  v = clamp(v, -8192, 8191) + 8192;
+  ev_at(pos)[2] = static_cast<u8>(v & 0x7F);
+  ev_at(pos)[3] = static_cast<u8>(v >> 7);
+}
+
+// Reads a note text; -1 when unreadable.
+int read_note(int pos, char *text) {
+  int ref = ev_at(pos)[0] < 0x80 ? ev_at(pos)[0] : 60;
+  return ctc(ref, text, key_at(pos));
+}
+
+// The note field of an existing note, starting with ch.
+void note_value(int pos, int ch) {
+  ed.col = 0;
+  char buf[8] = {static_cast<char>(ch), 0};
+  for (;;) {
+    text_field(12, buf, 0x504);
+    if (es) {
+      ed_redraw(ed.row);
+      return;
+    }
+    int n = read_note(pos, buf);
+    if (n >= 0) {
+      ev_at(pos)[0] = static_cast<u8>(n);
+      after_value(ecode);
+      return;
+    }
+  }
+}
+
+void measure_value(int pos, int d) {
+  ed.col = 1;
+  char buf[8] = {static_cast<char>(d), 0};
+  for (;;) {
+    text_field(21, buf, 0x504 | IN_NUMERIC);
+    if (es) {
+      ed_redraw(ed.row);
+      return;
+    }
+    int v = str_val(buf);
+    if (same_ok(v, meas_no(pos))) {
+      u8 *e = ev_at(pos);
+      e[1] = static_cast<u8>((v - 1) & 0xFF);
+      e[2] = static_cast<u8>((v - 1) >> 8);
+      e[3] = 0;
+      msg_clr();
+      after_value(ecode);
+      return;
+    }
+    msg("Invalid measure number.");
+  }
+}
+
+// A typed value starting with character ch (a digit, or a letter for the
+// hexadecimal and channel fields) in field col of the line at pos.
+void digit_value(int pos, int ch) {
+  u8 *e = ev_at(pos);
+  int code = e[0];
+  int col = ed.col;
+  char buf[12] = {static_cast<char>(ch), 0};
+  if (code == EV_PITCH && col >= 2) {
+    ed.col = 3;
+    text_field(32, buf, 0x105 | IN_NUMERIC);
+    if (es) return ed_redraw(ed.row);
+    store_bend(pos, str_val(buf));
+    return after_value(ecode);
+  }
+  if ((code == EV_PROGRAM || code == EV_BANKPROG) && col >= 2) {
+    if (code == EV_PROGRAM) ed.col = col = 2;
+    text_field(28, buf, 0x704 | IN_NUMERIC);
+    // DOWN opens the tone selection list (timsel) once it exists; until
+    // then it leaves the field without storing.
+    if (es || ecode == E_DOWN) return ed_redraw(ed.row);
+    int v = str_val(buf);
+    if (col == 2 && (cmdflag & CMD_PROG_MIN_1)) --v;
+    ev_at(pos)[col] = static_cast<u8>(clamp(v, 0, 127));
+    return after_value(ecode);
+  }
+  if (code == EV_MIDI_CH && col == 2) {
+    text_field(col * 6 + 15, buf, 0x504);
+    if (es) return ed_redraw(ed.row);
+    ev_at(pos)[2] = static_cast<u8>(strch(e[2], buf));
+    return after_value(ecode);
+  }
+  if (roland(code) && col >= 2 && (cmdflag & CMD_ROL_HEX_ON)) {
+    text_field(col * 6 + 15, buf, 0x504 | IN_NUMERIC);
+    if (es) return ed_redraw(ed.row);
+    std::strncat(buf, "H", sizeof buf - std::strlen(buf) - 1);
+    ev_at(pos)[col] = static_cast<u8>(str_val(buf) & 0x7F);
+    return after_value(ecode);
+  }
+  text_field(col * 6 + 15, buf, 0x504 | IN_NUMERIC);
+  if (es) return ed_redraw(ed.row);
+  ev_at(pos)[col] = field_value(code, col, str_val(buf));
+  after_value(ecode);
+}
+
+void digit_entry(int d) {
+  int pos = ed.pos();
+  int code = ev_at(pos)[0];
+  if (code == EV_CONTROL && ed.col == 0) ed.col = 2;
+  if (ed.col == 0 && code < 0x80) return note_value(pos, d);
+  if (ed.col >= 1 && (code < 0xF0 || code == EV_REPEAT_END)) return digit_value(pos, d);
+  if (ed.col >= 1 && code == EV_SAME_MEASURE) return measure_value(pos, d);
+  if (code == EV_MEASURE_END || code == EV_END || code == 0xFF) {
+    int k = ret(pos, ed.col, ed.row, d);
+    after_note(k);
+  }
+}
+
+void letter_entry(int c) {
+  int pos = ed.pos();
+  u8 *e = ev_at(pos);
+  int code = e[0];
+  if (code < 0x80) return note_value(pos, c);
+  if (code == EV_PITCH) {
+    // A bend given as a note name (bendc2) comes with the editor utilities.
+    return;
+  }
+  if (code == EV_MIDI_CH && (c == 'A' || c == 'B')) {
+    char buf[8] = {static_cast<char>(c), 0};
+    int col = ed.col < 2 ? 2 : ed.col;
+    text_field(col * 6 + 14, buf, 0x504);
+    if (es) return ed_redraw(ed.row);
+    ev_at(pos)[2] = static_cast<u8>(strch(e[2], buf));
+    return after_value(ecode);
+  }
+  if (roland(code) && ed.col >= 2 && (cmdflag & CMD_ROL_HEX_ON)) {
+    if (c > 'F') return;
+    int v = number_field(ed.col * 6 + 14, c - 'A' + 10, 0x2304);
+    if (es) return ed_redraw(ed.row);
+    ev_at(pos)[ed.col] = static_cast<u8>(v & 0x7F);
+    return after_value(ecode);
+  }
+  if (code == EV_SAME_MEASURE || code == EV_MEASURE_END || code == EV_END || code == 0xFF) {
+    int k = ret(pos, ed.col, ed.row, c);
+    // In "EDIT SOUND" mode the note sounds here (poplay mode 7) once
+    // playing from the editor exists.
+    after_note(k);
+  }
+}
+
+// OPT.1 + F1-F10: the preset values of the function keys.
+void preset(int n) {
+  int pos = ed.pos();
+  u8 *e = ev_at(pos);
+  if (e[0] >= 0x80) return;
+  int col = ed.col;
+  bool chord = (ed_shift & SHIFT) != 0;
+  if (cnfflag & CNF_ONE_CHORD_ON) chord = !chord;
+  if (col <= 1) {
+    e[1] = stgt_tbl[n];
+    e[2] = stgt_tbl[10 + n];
+  } else if (col == 2) {
+    e[2] = stgt_tbl[10 + n];
+  } else {
+    e[3] = stgt_tbl[20 + n];
+  }
+  if (chord && col >= 2) {
+    for (int p = pos - EVENT; p >= 0; p -= EVENT) {
+      u8 *q = ev_at(p);
+      if (q[0] >= 0x80 || q[1] != 0 || q[2] == 0 || q[3] == 0) break;
+      q[col] = e[col];
+    }
+  }
+  ed_changed();
+  // Down to the next note line whose value in this field is not 0.
+  int field = col == 0 ? 1 : col;
+  do {
+    cur_down(&ed.top, &ed.row);
+    pos = ed.pos();
+  } while (pos < end_pos() && !(ev_at(pos)[0] < 0x80 && ev_at(pos)[field] != 0));
+}
+
+}  // namespace
+
+void val_add(int pos, int col, int key) {
+  bool big = key == '>' || key == '<';
+  int sign = (key == '-' || key == ',' || key == '<') ? -1 : 1;
+  u8 *e = ev_at(pos);
+  int code = e[0];
+  auto step = [&](int small, int large) { return sign * (big ? large : small); };
+  if (code < 0x80) {
+    if (col == 0) e[0] = static_cast<u8>(wrap(e[0] + step(1, 12), 0, 127));
+    else if (col == 3) e[3] = static_cast<u8>(wrap(e[3] + step(1, 10), 0, 127));
+    else e[col] = static_cast<u8>(wrap(e[col] + step(1, 12), 0, 255));
+  } else if (code == EV_PITCH && col >= 2) {
+    int v = wrap(e[3] * 128 + e[2] + step(1, 10), 0, 16383);
+    e[2] = static_cast<u8>(v & 0x7F);
+    e[3] = static_cast<u8>(v >> 7);
+  } else if (code == EV_PROGRAM && col >= 2) {
+    e[2] = static_cast<u8>(wrap(e[2] + step(1, 10), 0, 127));
+  } else if (code == EV_MIDI_CH && col >= 2) {
+    int v = e[2] + step(1, 10);
+    if (v > 32 || v < 0) v = sign > 0 ? 0 : 32;
+    e[2] = static_cast<u8>(v);
+  } else if (code == EV_MUSIC_KEY && col >= 1) {
+    e[1] = static_cast<u8>(wrap(e[1] + sign, 0, 31));
+  } else if ((timed(code) || code == EV_REPEAT_END) && col == 1) {
+    e[1] = static_cast<u8>(wrap(e[1] + step(1, 12), 0, 255));
+  } else if (code == EV_TEMPO && col == 2) {
+    e[2] = static_cast<u8>(wrap(e[2] + step(1, 10), 1, 255));
+  } else if ((code == EV_TEMPO || code == EV_REPEAT_END) && col >= 2) {
+    e[col] = static_cast<u8>(wrap(e[col] + step(1, 10), 0, 255));
+  } else if (timed(code) && col >= 2) {
+    e[col] = static_cast<u8>(wrap(e[col] + step(1, 10), 0, 127));
+  } else if (code >= EV_USER_EXC && code <= EV_USER_EXC + 7 && col == 0) {
+    e[0] = static_cast<u8>(EV_USER_EXC + wrap(code - EV_USER_EXC + sign, 0, 7));
+  } else if (code == EV_CONTROL && col == 0) {
+    e[2] = static_cast<u8>(wrap(e[2] + sign, 0, 127));
+  } else if (code == EV_SAME_MEASURE && col >= 1) {
+    int v = same_index(e) + sign;
+    if (v >= 0 && v <= 1023 && same_ok(v + 1, meas_no(pos))) {
+      e[1] = static_cast<u8>(v & 0xFF);
+      e[2] = static_cast<u8>(v >> 8);
+      e[3] = 0;
+    }
+  } else {
+    return;
+  }
+  ed_changed();
+  snsclr();
+}
+
+void val_sub(int pos, int col, int key) { val_add(pos, col, key == '<' ? '<' : '-'); }
+
+void val_rev(int pos, int col) {
+  u8 *e = ev_at(pos);
+  int code = e[0];
+  if (code == EV_MUSIC_KEY && col >= 1) {
+    e[1] ^= 0x10;
+  } else if (code == EV_PITCH && col >= 2) {
+    int v = (16384 - (e[3] * 128 + e[2])) % 16384;
+    e[2] = static_cast<u8>(v & 0x7F);
+    e[3] = static_cast<u8>(v >> 7);
+  } else if (code == EV_MIDI_CH && col == 2) {
+    if (e[2] >= 1 && e[2] <= 16) e[2] = static_cast<u8>(e[2] + 16);
+    else if (e[2] >= 17 && e[2] <= 32) e[2] = static_cast<u8>(e[2] - 16);
+  } else if (code == EV_CONTROL && col == 3 && e[2] == 10) {
+    e[3] = static_cast<u8>(e[3] >= 128 ? 0 : e[3] == 0 ? 127 : 128 - e[3]);
+  } else {
+    return;
+  }
+  ed_changed();
+}
+
+int ed_value_key(int, int c, int k) {
+  int s = ed_shift;
+  if ((s & OPT1) && k >= 0x63 && k <= 0x6C) {
+    preset(k - 0x63);
+  } else if (s & OPT1) {
+    // OPT.1 + "@" or a letter: the option commands of the main menu
+    // (option, option2, option22) come with their screens.
+    return 0;
+  } else if (c >= '0' && c <= '9') {
+    digit_entry(c);
+  } else if (c >= 'A' && c <= 'G') {
+    letter_entry(c);
+  } else if (c == '+' || c == '.' || c == '>') {
+    val_add(ed.pos(), ed.col, c);
+  } else if (c == '-' || c == ',' || c == '<') {
+    val_sub(ed.pos(), ed.col, c);
+  } else if (c == '=') {
+    val_rev(ed.pos(), ed.col);
+  } else if (c == 13) {
+    int key = ret(ed.pos(), ed.col, ed.row, 0);
+    // In "EDIT SOUND" mode the note sounds here (poplay mode 6) once
+    // playing from the editor exists.
+    after_note(key);
+  } else if (c == '/') {
+    if (spcon(ed.pos(), ed.row)) cur_down(&ed.top, &ed.row);
+  } else if (c == '@' || c == '`') {
+    if (comment_inp(ed.pos(), ed.row, s & SHIFT) == 4) cur_down(&ed.top, &ed.row);
+  } else {
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace quil

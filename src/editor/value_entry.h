@@ -1,0 +1,21 @@
+// Value entry on the track editor's cursor line: typed values, stepping
+// and mirroring, new notes, special controller events and comments.
+#pragma once
+
+namespace quil {
+
+// Note entry: a new note in front of the cursor line, its fields asked in
+// turn; first is the character the note field starts with, or 0. Returns
+// the key that ended the entry (27 when cancelled and the note removed).
+int ret(int pos, int col, int row, int first);
+// Special controller entry ("/"): 1 when an event was entered.
+int spcon(int pos, int row);
+// Comment entry: 4 after a change, 0 when cancelled.
+int comment_inp(int pos, int row, int shift);
+// Stepping by 1 ("+" "." "-" ",") or by the large step (">" "<"), and
+// mirroring ("=") of the value under the cursor.
+void val_add(int pos, int col, int key);
+void val_sub(int pos, int col, int key);
+void val_rev(int pos, int col);
+
+}  // namespace quil
