@@ -1,0 +1,80 @@
+#include "host/app_controller.h"
+
+#include <QCloseEvent>
+#include <QLayout>
+#include <QMenuBar>
+
+#include "console/host_requests.h"
+#include "console/key_buffer.h"
+#include "console/screen.h"
+#include "core/process.h"
+#include "host/x68k_view.h"
+#include "midi/midi_output.h"
+
+namespace quil {
+
+namespace {
+
+// Room kept for the window's title bar and menu bar.
+constexpr int FRAME_ROOM = 96;
+// How long a core that neither waits nor ends may keep the window open
+// after it was closed.
+constexpr int END_WAIT_MS = 5000;
+
+}  // namespace
+
+int view_scale(int screen_w, int screen_h) {
+  int s = screen_w / SCREEN_W;
+  int sh = (screen_h - FRAME_ROOM) / SCREEN_H;
+  if (sh < s) s = sh;
+  if (s > 4) s = 4;
+  return s < 1 ? 1 : s;
+}
+
+AppController::AppController(int scale) {
+  setWindowTitle(QStringLiteral("Quil2"));
+  view_ = new X68kView(scale, this);
+  setCentralWidget(view_);
+
+  QMenu *midi = menuBar()->addMenu(QStringLiteral("MIDI"));
+  QAction *settings = midi->addAction(QStringLiteral("MIDI Settings..."));
+  QObject::connect(settings, &QAction::triggered, this, [this] { midiSettingsDialog(); });
+  // The choice of the two output devices comes with the playback work
+  // (midiSettingsDialog); until then the entry is shown disabled.
+  settings->setEnabled(false);
+  QAction *silence = midi->addAction(QStringLiteral("Silence all sound"));
+  QObject::connect(silence, &QAction::triggered, this, [this] { allSoundOff(); });
+
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  view_->setFocus();
+
+  end_timer_.setInterval(50);
+  QObject::connect(&end_timer_, &QTimer::timeout, this, [this] { try_end(); });
+}
+
+void AppController::midiSettingsDialog() {
+  // Not built yet: the dialog that chooses the devices of ports A and B and
+  // keeps them in "midiout1" and "midiout2".
+}
+
+void AppController::allSoundOff() { CoreMIDIAllSoundOff(); }
+
+void AppController::closeEvent(QCloseEvent *e) {
+  // The window stays until the program ends (which ends the window too).
+  e->ignore();
+  if (end_timer_.isActive()) return;
+  end_clock_.start();
+  try_end();
+  end_timer_.start();
+}
+
+void AppController::try_end() {
+  // The core is not in the middle of a change when it waits for a key or
+  // for the line-input field: the orderly exit can run from here.
+  if (XQuil_core_idle() || XQuil_request_pending() == REQUEST_LINE) end_proc();
+  // A core that stays busy is not waited for without end; its song is then
+  // not copied into the work area.
+  if (end_clock_.elapsed() > END_WAIT_MS) Exit(0);
+}
+
+}  // namespace quil
