@@ -150,10 +150,12 @@ TEST_F(PlayerHost, ANewPlayStopsTheRunningSongAndARejectedSongEndsAtOnce) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   play(song);
   EXPECT_EQ(is_coremidi_playing(), 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  std::vector<sent> v = taken();
   int on = 0, off = 0;
-  for (const sent &s : v) on += s.hex == "90 3C 64", off += s.hex == "80 3C 00";
+  for (int i = 0; i < 1000 && on < 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    on = off = 0;
+    for (const sent &s : taken()) on += s.hex == "90 3C 64", off += s.hex == "80 3C 00";
+  }
   EXPECT_EQ(on, 2);
   EXPECT_EQ(off, 1);  // the first song's note, ended by the stop
   stop_coremidi_rcpplayer();

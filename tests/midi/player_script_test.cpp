@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "midi/smf_export.h"
@@ -21,10 +22,6 @@ struct timed_msg {
   long long ms;
   int port;
   std::string hex;
-  bool operator<(const timed_msg &o) const {
-    return std::tie(ms, port, hex) < std::tie(o.ms, o.port, o.hex);
-  }
-  bool operator==(const timed_msg &o) const { return ms == o.ms && port == o.port && hex == o.hex; }
 };
 
 TEST(PlayerScript, PlayedMessagesMatchTheConversion) {
@@ -91,14 +88,23 @@ TEST(PlayerScript, PlayedMessagesMatchTheConversion) {
       converted.push_back(m);
     }
   }
-  std::sort(played.begin(), played.end());
-  std::sort(converted.begin(), converted.end());
+  // The same messages, each within 3 ms of its time in the file: the first
+  // one, sent at once, may be recorded a little after its stamp.
+  auto by_message = [](const timed_msg &x, const timed_msg &y) {
+    return std::tie(x.port, x.hex, x.ms) < std::tie(y.port, y.hex, y.ms);
+  };
+  std::sort(played.begin(), played.end(), by_message);
+  std::sort(converted.begin(), converted.end(), by_message);
   auto show = [](const std::vector<timed_msg> &v) {
     std::string s;
     for (const timed_msg &m : v) s += std::to_string(m.ms) + " " + std::to_string(m.port) + " " + m.hex + "\n";
     return s;
   };
-  EXPECT_EQ(show(played), show(converted));
+  bool same = played.size() == converted.size();
+  for (std::size_t i = 0; same && i < played.size(); ++i)
+    same = played[i].port == converted[i].port && played[i].hex == converted[i].hex &&
+           std::llabs(played[i].ms - converted[i].ms) <= 3;
+  EXPECT_TRUE(same) << show(played) << "----\n" << show(converted);
 }
 
 }  // namespace
