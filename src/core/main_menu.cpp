@@ -2,6 +2,7 @@
 
 #include "console/host_requests.h"
 #include "console/iocs.h"
+#include "core/play_prep.h"
 #include "core/work_area.h"
 #include "editor/message_line.h"
 #include "editor/toolkit_keys.h"
@@ -62,14 +63,17 @@ bool run(int i, int shift) {
   switch (i) {
     case M_LOAD: load_sub(shift); break;
     case M_SAVE: save_sub(shift); break;
-    // The play command (dplay), the recording
-    // screens (trk_set in record mode, inpmon), the recording filter
-    // (rec_filter), the assignment screens (part_as, rhy_as), the user
-    // exclusives (user_exc_as) and module control (cm64_con, gsd_con) are
-    // not built yet: these commands do nothing until then.
     case M_EDIT: trk_set(0); break;
-    case M_PLAY: case M_RECORD: case M_FILTER: case M_PART:
-    case M_RHY: case M_USER_EXC: case M_CM64: case M_SC55: break;
+    case M_PLAY: dplay(shift & 3, 0, 0); break;
+    case M_RECORD:
+      // The MIDI input monitor (inpmon) of SHIFT is not built yet.
+      if (!(shift & SHIFT)) trk_set(1);
+      break;
+    // The recording filter (rec_filter), the assignment screens (part_as,
+    // rhy_as), the user exclusives (user_exc_as) and module control
+    // (cm64_con, gsd_con) are not built yet: these commands do nothing
+    // until then.
+    case M_FILTER: case M_PART: case M_RHY: case M_USER_EXC: case M_CM64: case M_SC55: break;
     case M_TIMEKEY: beat_set(); break;
     case M_TITLE: title_ed(shift); break;
     case M_MEMO: memo_ed(shift); break;

@@ -57,6 +57,7 @@ void sinit() {
   home2(0);
   cons_md(0);
   _iocs_b_clr_al();
+  _iocs_b_color(3);
   dpl(1);
   tpl(1);
   logo(0);

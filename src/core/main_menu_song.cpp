@@ -10,6 +10,7 @@
 #include "core/song_store.h"
 #include "editor/message_line.h"
 #include "files/config.h"
+#include "files/file_select.h"
 #include "files/paths.h"
 #include "files/side_files.h"
 #include "files/song_file.h"
@@ -24,10 +25,6 @@ bool join(char *dst, int cap, const char *dir, const char *name) {
   int n = std::snprintf(dst, static_cast<std::size_t>(cap), "%s%s", dir, name);
   return n >= 0 && n < cap;
 }
-
-// The file selector (fsel) is being built with the host window; until it
-// is there every question is answered with cancel.
-void choose(char *name, char *, unsigned) { name[0] = 0; }
 
 bool keep_dir() { return !(cnfflag & CNF_FSEL_MOV_OFF); }
 
@@ -53,7 +50,7 @@ void load_sub(int shift) {
   char name[PATH_SIZE], dir[PATH_SIZE];
   std::snprintf(name, sizeof name, "%s", rcp_file);
   std::snprintf(dir, sizeof dir, "%s", rcp_path);
-  choose(name, dir, 1);
+  fsel(name, dir, 1);
   if (!name[0]) return;
   char full[PATH_SIZE * 2];
   if (!join(full, sizeof full, dir, name)) return;
@@ -90,7 +87,7 @@ void save_sub(int shift) {
   std::snprintf(name, sizeof name, "%s", rcp_file);
   std::snprintf(dir, sizeof dir, "%s", rcp_path);
   int kind = save_kind(name, shift);
-  choose(name, dir, 0x100u | static_cast<unsigned>(kind));
+  fsel(name, dir, FSEL_SAVE | static_cast<unsigned>(kind));
   char full[PATH_SIZE * 2];
   if (name[0] && join(full, sizeof full, dir, name)) {
     msg("Saving ...");

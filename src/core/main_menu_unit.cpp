@@ -10,6 +10,7 @@
 #include "core/song_store.h"
 #include "editor/message_line.h"
 #include "files/config.h"
+#include "files/file_select.h"
 #include "special/module_control.h"
 
 namespace quil {
@@ -27,10 +28,6 @@ struct kept_settings {
 };
 kept_settings s_kept;
 bool s_have_kept = false;
-
-// The file selector (fsel) is being built with the host window; until it
-// is there every question is answered with cancel.
-void choose(char *name, char *, unsigned) { name[0] = 0; }
 
 }  // namespace
 
@@ -58,7 +55,7 @@ void unit_sel() {
   char name[PATH_SIZE], dir[PATH_SIZE];
   std::snprintf(name, sizeof name, "%s", def_file);
   std::snprintf(dir, sizeof dir, "%s", def_path);
-  choose(name, dir, 4);
+  fsel(name, dir, 4);
   if (!name[0]) return;
   char full[PATH_SIZE * 2];
   int n = std::snprintf(full, sizeof full, "%s%s", dir, name);

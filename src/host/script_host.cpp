@@ -25,6 +25,7 @@
 #include "host/png_write.h"
 #include "host/screen_text.h"
 #include "host/script_midi.h"
+#include "host/script_play.h"
 
 namespace quil {
 
@@ -259,8 +260,12 @@ void key_command(const std::string &token) {
     mods |= f;
     host_event(HOST_FLAGS_CHANGED, mods, 0, 0);
   }
+  int before = XQuil_key_count();
   if (printable) type_char(static_cast<unsigned char>(k[0]), mods);
   else XQuil_queue_key(code);
+  // The core reads the shift state when it takes a key: the modifiers stay
+  // held until it has taken this one (or for at most 2 s), as a hand would.
+  for (int waited = 0; !held.empty() && XQuil_key_count() > before && waited < 2000; waited += 5) sleep_ms(5);
   for (auto it = held.rbegin(); it != held.rend(); ++it) {
     mods &= ~*it;
     host_event(HOST_FLAGS_CHANGED, mods, 0, 0);
@@ -339,6 +344,8 @@ void run_command(const std::string &line) {
     s_line_answers.push_back(std::nullopt);
   } else if (cmd == "midi") {
     midi_command();
+  } else if (cmd == "play") {
+    script_play();
   } else if (cmd == "sleep") {
     sleep_ms(std::atol(rest.c_str()));
   } else {
