@@ -24,6 +24,8 @@ struct timed_msg {
   std::string hex;
 };
 
+void check_played(const rcp_builder &song, const run_result &r);
+
 TEST(PlayerScript, PlayedMessagesMatchTheConversion) {
   temp_dir dir;
   rcp_builder song;
@@ -36,7 +38,14 @@ TEST(PlayerScript, PlayedMessagesMatchTheConversion) {
   song.track(1).ev(0xE2, 0, 3, 1).ev(48, 24, 20, 90).ev(0xEE, 0, 0, 64).ev(50, 48, 20, 90).end();
   song.write(dir.file("song.rcp"));
 
-  run_result r = run_script("idle\nplay\nmidi\n", {dir.file("song.rcp")});
+  // The script's own play command, and PLAY of the main menu.
+  for (const char *script : {"idle\nplay\nmidi\n", "idle\nkey p\nidle\nsleep 1500\nmidi\n"}) {
+    SCOPED_TRACE(script);
+    check_played(song, run_script(script, {dir.file("song.rcp")}));
+  }
+}
+
+void check_played(const rcp_builder &song, const run_result &r) {
   ASSERT_EQ(r.status, 0) << r.out;
   std::vector<timed_msg> played;
   std::istringstream in(r.out);
