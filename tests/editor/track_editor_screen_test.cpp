@@ -1,0 +1,211 @@
+// The track editor through the real program: EDIT&SET opens it on track 1;
+// keys move, insert, delete, copy and change lines; the screen and the saved
+// song show the result.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/rcp_builder.h"
+#include "support/script_run.h"
+
+namespace quil::test {
+namespace {
+
+using screen = std::vector<std::string>;
+using events = std::vector<std::vector<int>>;
+
+struct song {
+  temp_dir d;
+  std::string path = d.file("tune.rcp");
+  // Tracks given as events; each track ends with an end event.
+  explicit song(const std::vector<std::pair<int, events>> &tracks) {
+    rcp_builder b;
+    for (const auto &[t, evs] : tracks) {
+      b.track(t).channel(t).events.clear();
+      for (const auto &e : evs) b.track(t).ev(e[0], e[1], e[2], e[3]);
+      b.track(t).end();
+    }
+    b.write(path);
+  }
+};
+
+struct ed_run {
+  run_result r;
+  std::vector<screen> screens;
+  const screen &at(std::size_t i) const {
+    static const screen none(32, "");
+    return i < screens.size() ? screens[i] : none;
+  }
+};
+
+// Opens the editor, runs the steps (one script command a line, each
+// followed by a wait) and shows the screen after every step marked with a
+// final "!".
+ed_run edit(const std::string &path, const std::vector<std::string> &steps, const std::string &after = "") {
+  std::string script = "idle\nkey E\nidle\n";
+  for (std::string s : steps) {
+    bool show = !s.empty() && s.back() == '!';
+    if (show) s.pop_back();
+    if (!s.empty()) script += s + "\nidle\n";
+    if (show) script += "screen\n";
+  }
+  script += after;
+  ed_run m;
+  m.r = run_script(script, {path});
+  m.screens = screens_of(m.r.out);
+  return m;
+}
+
+// The editor line on window row r (text row r + 6), columns 1-37.
+std::string line(const screen &s, int r) {
+  const std::string &row = s.at(static_cast<std::size_t>(r + 6));
+  std::string t = row.size() > 1 ? row.substr(1, 37) : "";
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  return t;
+}
+
+// The header values: the cursor's measure, the channel and the events.
+std::string header(const screen &s) { return s.at(4).substr(1, 38); }
+
+std::string lft(int meas, int step) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%5s%5s:", meas ? std::to_string(meas).c_str() : "",
+                step ? std::to_string(step).c_str() : "");
+  return buf;
+}
+
+std::string note_line(int meas, int step, const char *name, int n, int st, int gt, int vel) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%s%s%4d%6d%6d%6d", lft(meas, step).c_str(), name, n, st, gt, vel);
+  return buf;
+}
+
+const std::string END_LINE = std::string(12, ' ') + "      [End of Track]";
+
+// Events of track t (0-based) of a saved 18-track song.
+events saved_events(const std::string &path, int t) {
+  std::string b = file_bytes(path);
+  std::size_t off = 1414;
+  for (int i = 0; i < t && off + 2 <= b.size(); ++i)
+    off += static_cast<unsigned char>(b[off]) | (static_cast<unsigned char>(b[off + 1]) << 8);
+  events out;
+  if (off + 44 > b.size()) return out;
+  std::size_t len = static_cast<unsigned char>(b[off]) | (static_cast<unsigned char>(b[off + 1]) << 8);
+  for (std::size_t p = off + 44; p + 4 <= off + len && p + 4 <= b.size(); p += 4)
+    out.push_back({static_cast<unsigned char>(b[p]), static_cast<unsigned char>(b[p + 1]),
+                   static_cast<unsigned char>(b[p + 2]), static_cast<unsigned char>(b[p + 3])});
+  return out;
+}
+
+TEST(TrackEditorScreen, LinesOfATrackAndTheFrame) {
+  song s({{0, {{60, 48, 46, 64}, {64, 0, 40, 80}, {67, 24, 20, 90}, {0xEB, 6, 7, 100}, {0xF6, 0, 'H', 'I'},
+               {0xF7, 0, ' ', ' '}, {0xF9, 0, 0, 0}, {62, 12, 10, 64}, {0xF8, 0, 0, 0}, {0xFD, 0, 0, 0},
+               {0xFC, 0, 0, 0}}}});
+  auto m = edit(s.path, {"!"});
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  EXPECT_EQ(m.r.out.find("Sanitizer"), std::string::npos) << m.r.out;
+  const screen &sc = m.at(0);
+  EXPECT_EQ(sc.at(5).substr(1, 37), " MEAS STEP:NOTE K#    ST    GT   VEL ");
+  EXPECT_EQ(header(sc), " TR.: 1 MEAS:   1  CH.:A 1 USED:   11 ");
+  EXPECT_EQ(line(sc, 0), note_line(1, 1, "C 4", 60, 48, 46, 64));
+  EXPECT_EQ(line(sc, 1), lft(0, 2) + "E 4  64          40*   80");
+  EXPECT_EQ(line(sc, 2), note_line(0, 0, "G 4", 67, 24, 20, 90));
+  EXPECT_EQ(line(sc, 3), lft(0, 3) + "VOLUME      6     7   100");
+  EXPECT_EQ(line(sc, 4), lft(0, 0) + " [ HI                   ]");
+  EXPECT_EQ(line(sc, 5), lft(0, 0) + "Repeat[");
+  EXPECT_EQ(line(sc, 6), note_line(0, 4, "D 4", 62, 12, 10, 64));
+  EXPECT_EQ(line(sc, 7), lft(0, 0) + "      ]   256");
+  EXPECT_EQ(line(sc, 8), lft(0, 0) + "--------   90 -----------");
+  EXPECT_EQ(line(sc, 9), lft(2, 0) + "=========   1 ===========");
+  EXPECT_EQ(line(sc, 10), END_LINE);
+  EXPECT_EQ(line(sc, 11), "");
+}
+
+// Twelve measures of two notes each on track 1, one measure on track 3.
+events long_track() {
+  events e;
+  for (int m = 0; m < 12; ++m) {
+    e.push_back({60 + m, 24, 20, 64});
+    e.push_back({62 + m, 24, 20, 64});
+    e.push_back({0xFD, 0, 0, 0});
+  }
+  return e;
+}
+
+TEST(TrackEditorScreen, CursorAcrossMeasuresTracksAndBothEnds) {
+  song s({{0, long_track()}, {2, {{72, 48, 40, 64}, {0xFD, 0, 0, 0}, {74, 48, 40, 64}, {0xFD, 0, 0, 0}}}});
+  std::vector<std::string> steps = {"key UP", "key LEFT!"};  // nothing above the first line
+  for (int i = 0; i < 25; ++i) steps.push_back("key DOWN");
+  steps.push_back("!");  // the window has scrolled by two lines
+  steps.push_back("key CTRL+n!");   // next measure on row 8
+  steps.push_back("key SHIFT+RIGHT!");  // track 3, measure 2 (the same measure as far as it goes)
+  steps.push_back("key SHIFT+RIGHT!");  // wraps to track 1
+  steps.push_back("key F2!");  // the end event on row 20
+  steps.push_back("key DOWN");
+  steps.push_back("key RIGHT");
+  steps.push_back("key RIGHT");
+  steps.push_back("key RIGHT");
+  steps.push_back("key RIGHT!");  // nothing below the end event
+  steps.push_back("key F1!");
+  auto m = edit(s.path, steps);
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  EXPECT_EQ(line(m.at(0), 0), note_line(1, 1, "C 4", 60, 24, 20, 64));
+  EXPECT_EQ(header(m.at(0)).substr(0, 12), " TR.: 1 MEAS");
+  EXPECT_EQ(header(m.at(0)).substr(13, 4), "   1");
+  // 25 lines down: line 25 is on row 23, line 2 is the top (measure 1, its measure end).
+  EXPECT_EQ(line(m.at(1), 0), lft(0, 0) + "--------   48 -----------");
+  EXPECT_EQ(line(m.at(1), 23), note_line(0, 2, "A#4", 70, 24, 20, 64));
+  EXPECT_EQ(header(m.at(1)).substr(13, 4), "   9");
+  EXPECT_EQ(line(m.at(2), 8), note_line(10, 1, "A 4", 69, 24, 20, 64));
+  EXPECT_EQ(header(m.at(2)).substr(13, 4), "  10");
+  // Track 3 has two measures: measure 10 is missing, so the end event.
+  EXPECT_EQ(header(m.at(3)).substr(0, 8), " TR.: 3 ");
+  EXPECT_EQ(line(m.at(3), 0), note_line(1, 1, "C 5", 72, 48, 40, 64));
+  EXPECT_EQ(line(m.at(3), 4), END_LINE);
+  EXPECT_EQ(header(m.at(4)).substr(0, 8), " TR.: 1 ");
+  EXPECT_EQ(line(m.at(5), 20), END_LINE);
+  EXPECT_EQ(line(m.at(6), 20), END_LINE);
+  EXPECT_EQ(header(m.at(6)).substr(13, 4), "  13");
+  EXPECT_EQ(line(m.at(7), 0), note_line(1, 1, "C 4", 60, 24, 20, 64));
+}
+
+TEST(TrackEditorScreen, InsertAndDeleteKeepMeasureNumbers) {
+  // Measure 1: two notes; measure 2: one note; measure 3 repeats measure 1.
+  song s({{0, {{60, 24, 20, 64}, {62, 24, 20, 64}, {0xFD, 0, 0, 0}, {64, 48, 40, 64}, {0xFD, 0, 0, 0},
+               {0xFC, 0, 0, 0}}}});
+  auto m = edit(s.path, {"key DOWN", "key *!",  // a measure end between the two notes
+                         "key UP", "key DEL!",  // and away again
+                         "key DEL!"},          // the second note into the line buffer
+                "key ESC\nidle\nkey S\nfile " + s.d.file("out.rcp") + "\nidle\n");
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  const screen &a = m.at(0);
+  EXPECT_EQ(line(a, 0), note_line(1, 1, "C 4", 60, 24, 20, 64));
+  EXPECT_EQ(line(a, 1), lft(0, 0) + "--------   24 -----------");
+  EXPECT_EQ(line(a, 2), note_line(2, 1, "D 4", 62, 24, 20, 64));
+  EXPECT_EQ(line(a, 4), note_line(3, 1, "E 4", 64, 48, 40, 64));
+  // The reference to measure 1 still names it; it is measure 4 now.
+  EXPECT_EQ(line(a, 6), lft(4, 0) + "=========   1 ===========");
+  // Without the measure end the first measure holds both notes: the
+  // reference to the old measure 1 became a copy of it, so it still plays C4.
+  const screen &b = m.at(1);
+  EXPECT_EQ(line(b, 1), note_line(0, 2, "D 4", 62, 24, 20, 64));
+  EXPECT_EQ(line(b, 3), note_line(2, 1, "E 4", 64, 48, 40, 64));
+  EXPECT_EQ(line(b, 4), lft(0, 0) + "--------   48 -----------");
+  EXPECT_EQ(line(b, 5), note_line(3, 1, "C 4", 60, 24, 20, 64));
+  EXPECT_EQ(line(b, 6), lft(0, 0) + "--------   24 -----------");
+  const screen &c = m.at(2);
+  EXPECT_EQ(line(c, 0), note_line(1, 1, "C 4", 60, 24, 20, 64));
+  EXPECT_EQ(line(c, 1), lft(0, 0) + "--------   24 -----------");
+  events want = {{60, 24, 20, 64}, {0xFD, 0, 0, 1}, {64, 48, 40, 64}, {0xFD, 0, 0, 2},
+                 {60, 24, 20, 64}, {0xFD, 0, 0, 3}, {0xFE, 0, 0, 0}};
+  events got = saved_events(s.d.file("out.rcp"), 0);
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(got[i][0], want[i][0]) << i;
+    if (want[i][0] < 0xF0) EXPECT_EQ(got[i], want[i]) << i;
+  }
+}
+
+}  // namespace
+}  // namespace quil::test
