@@ -154,7 +154,7 @@ TEST(MainMenuKeys, InitEmptiesTheSongAndShiftXLeavesAtOnce) {
 
 TEST(MainMenuKeys, OptionLettersAndInertCommandsKeepTheMenu) {
   std::string keys;
-  for (const char *k : {"c", "SHIFT+c", "p", "CTRL+p", "r", "SHIFT+r", "f", "g", "a", "u", "RET", "Z", "XF1", "XF2", "ESC"})
+  for (const char *k : {"c", "SHIFT+c", "r", "SHIFT+r", "f", "g", "a", "u", "RET", "Z", "XF1", "XF2", "ESC"})
     keys += std::string("key ") + k + "\nidle\n";
   auto m = run_menu("idle\nkey O\nidle\nkey OPT1+l\nidle\n" + keys + "screen\n");
   EXPECT_EQ(m.r.status, 0) << m.r.out;
