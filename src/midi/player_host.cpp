@@ -98,7 +98,7 @@ void play_coremidi_rcpplayer(const u8 *image, int size) {
   bool running;
   {
     std::lock_guard<std::mutex> hold(ctl_lock);
-    running = runner && runner->joinable();
+    running = runner && runner->joinable() && playing;
   }
   if (running) stop_coremidi_rcpplayer();
   std::lock_guard<std::mutex> hold(ctl_lock);

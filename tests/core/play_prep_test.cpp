@@ -52,8 +52,10 @@ void count_play() { ++plays; }
 
 struct PlayPrep : ::testing::Test {
   void (*keep_play)() = nullptr;
+  rcd_header keep_head;
   void SetUp() override {
     test::core_setup();
+    std::memcpy(&keep_head, rcd, sizeof keep_head);  // other tests read the values of creation
     keep_play = rcd_entry.play_entry;
     rcd_entry.play_entry = count_play;
     plays = 0;
@@ -79,7 +81,10 @@ struct PlayPrep : ::testing::Test {
     mch[2] = 3;
     trmod[2] = 1;
   }
-  void TearDown() override { rcd_entry.play_entry = keep_play; }
+  void TearDown() override {
+    rcd_entry.play_entry = keep_play;
+    std::memcpy(rcd, &keep_head, sizeof keep_head);
+  }
 };
 
 int steps(const std::vector<ev> &v, std::size_t n) {
