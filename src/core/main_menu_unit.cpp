@@ -6,6 +6,7 @@
 #include "console/dos_file.h"
 #include "console/iocs.h"
 #include "core/main_menu.h"
+#include "core/options.h"
 #include "core/settings.h"
 #include "core/song_store.h"
 #include "editor/message_line.h"
@@ -28,6 +29,28 @@ struct kept_settings {
 };
 kept_settings s_kept;
 bool s_have_kept = false;
+
+const char dfb_id[] = "QUIL2DEFFILE0.01";
+
+// 0 when the definition file path can be read, -1 when it cannot be opened,
+// -2 for a binary definition file without its identification. A binary
+// file is opened with its extension written "dfb", as its reader does.
+int check_file(const char *path) {
+  bool binary = std::strstr(path, ".dfb") || std::strstr(path, ".DFB");
+  char name[PATH_SIZE * 2];
+  if (std::strlen(path) + 5 >= sizeof name) return -1;
+  if (binary) strmfe(name, path, "dfb");
+  else std::snprintf(name, sizeof name, "%s", path);
+  std::FILE *f = fopen2(name, "rb");
+  if (!f) return -1;
+  int result = 0;
+  if (binary) {
+    char id[16];
+    if (std::fread(id, 1, sizeof id, f) != sizeof id || std::memcmp(id, dfb_id, sizeof id) != 0) result = -2;
+  }
+  std::fclose(f);
+  return result;
+}
 
 }  // namespace
 
@@ -61,14 +84,19 @@ void unit_sel() {
   int n = std::snprintf(full, sizeof full, "%s%s", dir, name);
   if (n < 0 || n >= static_cast<int>(sizeof full)) return;
 
-  // A file that cannot be opened leaves the definitions as they are.
-  std::FILE *f = fopen2(full, "rb");
-  if (!f) {
+  // The definitions are reset only for a file that can be read: a missing
+  // file, or a binary one of another version, leaves them as they are and
+  // the program running.
+  int check = check_file(full);
+  if (check == -1) {
     msg(name);
     _iocs_b_print(": File not found.\n");
     return;
   }
-  std::fclose(f);
+  if (check == -2) {
+    msg("Invalid version number of config file.");
+    return;
+  }
 
   card_no = 0;
   definit();

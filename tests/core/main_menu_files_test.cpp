@@ -108,18 +108,23 @@ TEST(MainMenuFiles, UnitSelReadsADefinitionFileAndKeepsTheConfiguration) {
   temp_dir home;
   home.write(".quil2rc", "#MIDI_PORT=/dev/null\n");
   home.write("mine.def", "#MODULE=Test Module\n");
+  home.write("other.dfb", std::string("QUIL2DEFFILE9.99") + std::string(5696, '\0'));
   auto r = run_script("idle\nkey d\nfile " + home.file("none.def") + "\nidle\nscreen\n"
+                      "key d\nfile " + home.file("other.dfb") + "\nidle\nscreen\n"
                       "key D\nfile " + home.file("mine.def") + "\nidle\nscreen\nkey i\nidle\nkey y\nidle\nscreen\n",
                       {}, {"HOME=" + home.path});
   ASSERT_EQ(r.status, 0) << r.out;
   auto screens = screens_of(r.out);
-  ASSERT_GE(screens.size(), 3u) << r.out;
+  ASSERT_GE(screens.size(), 4u) << r.out;
   EXPECT_EQ(cells(screens[0], 1, 0, 26), "none.def: File not found. ");
   EXPECT_EQ(cells(screens[0], 0, 39, 17), "GS / General MIDI") << "the old definitions stay";
-  EXPECT_EQ(cells(screens[1], 0, 39, 22), "Test Module           ");
-  EXPECT_EQ(cells(screens[1], 1, 0, 20), std::string(20, ' '));
+  // A binary file of another version is refused; the program goes on.
+  EXPECT_EQ(cells(screens[1], 1, 0, 38), "Invalid version number of config file.");
+  EXPECT_EQ(cells(screens[1], 0, 39, 17), "GS / General MIDI");
+  EXPECT_EQ(cells(screens[2], 0, 39, 22), "Test Module           ");
+  EXPECT_EQ(cells(screens[2], 1, 0, 20), std::string(20, ' '));
   // The MIDI port came from the configuration; the definition file did not drop it.
-  EXPECT_EQ(cells(screens[2], 9, 34, 14), "MIDI IN : null");
+  EXPECT_EQ(cells(screens[3], 9, 34, 14), "MIDI IN : null");
 }
 
 struct kind_case {
