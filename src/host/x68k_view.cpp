@@ -1,6 +1,6 @@
 #include "host/x68k_view.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -23,7 +23,7 @@ X68kView::X68kView(int scale, QWidget *parent)
       scale_(scale < 1 ? 1 : scale),
       image_(reinterpret_cast<const uchar *>(sCompositeBitmap), SCREEN_W, SCREEN_H, SCREEN_W * 4,
              QImage::Format_RGBA8888),
-      keys_(QGuiApplication::platformName() == QLatin1String("xcb")) {
+      keys_(QApplication::platformName() == QLatin1String("xcb")) {
   // The planes and palettes start from their initial state with the view.
   XQuil_reset_screen();
   XQuil_redraw_all();
@@ -71,6 +71,12 @@ void X68kView::paintEvent(QPaintEvent *e) {
 }
 
 void X68kView::key_event(QKeyEvent *e, bool press) {
+  if (field_) {
+    // Line input is open: its field takes the keys.
+    field_->setFocus();
+    QApplication::sendEvent(field_, e);
+    return;
+  }
   XQuil_key_event(keys_.map(*e, press));
   e->accept();
 }
