@@ -15,6 +15,12 @@ namespace {
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
+bool blank(const std::vector<std::string> &s) {
+  for (const auto &line : s)
+    if (line.find_first_not_of(' ') != std::string::npos) return false;
+  return true;
+}
+
 std::string repeat(const std::string &text, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += text;
@@ -128,9 +134,10 @@ TEST(MainMenuKeys, WrappingAndTheQuestionsOfInitAndExit) {
       "idle\nkey UP\nidle\nkey RET\nidle\nscreen\nkey n\nidle\n"
       "key DOWN\nidle\n" + repeat("key >\nidle\n", 7) + "key RET\nline Wrapped\nidle\nscreen\n"
       "key i\nidle\nscreen\nkey ESC\nidle\nscreen\n"
-      "key x\nidle\nscreen\nkey y\nidle\n");
+      "key x\nidle\nscreen\nkey y\nidle\nscreen\n");
   EXPECT_EQ(m.r.status, 0) << m.r.out;
-  ASSERT_GE(m.screens.size(), 5u) << m.r.out;
+  ASSERT_GE(m.screens.size(), 6u) << m.r.out;
+  EXPECT_TRUE(blank(m.screens.back())) << "the yes to Exit ended the program" << m.r.out;
   EXPECT_EQ(cells(m.at(0), 1, 0, 11), "Exit? (Y/N)");
   EXPECT_EQ(cells(m.at(1), 1, 0, 12), std::string(12, ' '));
   EXPECT_EQ(cells(m.at(1), 3, 28, 10), "Wrapped   ");
@@ -141,8 +148,12 @@ TEST(MainMenuKeys, WrappingAndTheQuestionsOfInitAndExit) {
 
 TEST(MainMenuKeys, InitEmptiesTheSongAndShiftXLeavesAtOnce) {
   song_dir song;
-  auto m = run_menu("idle\nkey I\nidle\nkey y\nidle\nscreen\nkey SHIFT+x\n", {song.path});
+  auto m = run_menu("idle\nkey I\nidle\nkey y\nidle\nscreen\nkey SHIFT+x\nidle\nscreen\n", {song.path});
   EXPECT_EQ(m.r.status, 0) << m.r.out;
+  // The orderly exit cleared the screen: the screen printed as the
+  // program ended is blank, whatever the script still asked for.
+  ASSERT_GE(m.screens.size(), 2u) << m.r.out;
+  EXPECT_TRUE(blank(m.screens.back())) << m.r.out;
   const screen &s = m.at(0);
   EXPECT_EQ(cells(s, 3, 28, 10), std::string(10, ' '));
   EXPECT_EQ(cells(s, 4, 28, 10), std::string(10, ' '));
@@ -162,6 +173,21 @@ TEST(MainMenuKeys, OptionLettersAndInertCommandsKeepTheMenu) {
   ASSERT_NE(first, std::string::npos) << m.r.out;
   EXPECT_NE(m.r.out.find("ALERT: No optional functions are available yet.", first + 1), std::string::npos);
   EXPECT_EQ(cells(m.at(0), 6, 14, 14), "TEMPO    : 120");
+}
+
+TEST(MainMenuKeys, PlayAndEscStopsThePlayer) {
+  temp_dir d;
+  rcp_builder b;
+  b.track(0).channel(0).events.clear();
+  b.track(0).ev(60, 200, 200, 100).end();  // about two seconds
+  b.write(d.file("long.rcp"));
+  auto m = run_menu("idle\nmidi\nkey P\nsleep 300\nidle\nmidi\nkey ESC\nidle\nsleep 100\nmidi\n", {d.file("long.rcp")});
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  std::size_t on = m.r.out.find(" 90 3C 64\n"), off = m.r.out.find(" 80 3C 00\n");
+  ASSERT_NE(on, std::string::npos) << m.r.out;
+  ASSERT_NE(off, std::string::npos) << m.r.out;
+  EXPECT_LT(on, off);
+  EXPECT_TRUE(has(m.r.out.substr(off), " B0 7B 00\n")) << "all notes off after the stop";
 }
 
 // TIME&KEY: each line of the script is a key or a typed value; after each
