@@ -40,6 +40,17 @@ void print_line(int r, const char *left, const char *event, int cls) {
 
 }  // namespace
 
+// Step positions that start before pos within its measure.
+int starts_before(int pos) {
+  const u8 *ev = trk[track];
+  int start = pos;
+  while (start > 0 && !is_boundary(ev[start - EVENT]) && ev[start] != EV_SAME_MEASURE) start -= EVENT;
+  int n = 0;
+  for (int q = start; q < pos; q += EVENT)
+    if (step_start(q)) ++n;
+  return n;
+}
+
 int *saved_cursor(int t) { return tr_pos[t] + 4 * half(); }
 
 const char *trk_dis(int row, int pos, int n) {
@@ -52,7 +63,7 @@ const char *trk_dis(int row, int pos, int n) {
   if (pos < 0) pos = 0;
   if (row < 1) n = 1;
   int meas = meas_no(pos);
-  int step = step_no(pos) - (pos < len && step_start(pos) ? 1 : 0);
+  int step = starts_before(pos);
   bool meas_start = pos == 0 || (pos < len && (is_boundary(ev[pos - EVENT]) || ev[pos] == EV_SAME_MEASURE));
   int key = row < 1 ? -1 : (trrhy[track] & 0x80) ? 0 : scale_no(pos);
   for (int i = 0; i < n; ++i) {

@@ -160,7 +160,8 @@ void digit_value(int pos, int ch) {
   char buf[12] = {static_cast<char>(ch), 0};
   if (code == EV_PITCH && col >= 2) {
     ed.col = 3;
-    text_field(32, buf, 0x105 | IN_NUMERIC);
+    // The cursor starts after the digit that opened the field.
+    text_field(32, buf, 0x505 | IN_NUMERIC);
     if (es) return ed_redraw(ed.row);
     store_bend(pos, str_val(buf));
     return after_value(ecode);
