@@ -322,7 +322,6 @@ void external_play() {
     std::signal(SIGCHLD, SIG_DFL);
     end_process();
     close_pipes();
-    prepare_song(flag);
     start_player(flag);
     return;
   }
