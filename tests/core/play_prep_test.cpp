@@ -196,3 +196,29 @@ TEST_F(PlayPrep, StretchOfOneTrack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayPrep, SameMeasureReferenceAfterTheStartPointsIntoTheNewTrack) {
+  put_track(3, {{66, 48, 24, 100}, FD, {67, 48, 24, 100}, FD, {68, 48, 24, 100}, FD, {0xFC, 2, 0, 0}, FE});
+  mch[3] = 4;
+  track = 3;
+  cntplay(0, 8);  // measure 2 of track 4
+  auto tr = image_tracks();
+  const auto &v = tr[3];
+  // The new measures: set-up (1), old 2 (2), old 3 (3), the reference.
+  std::vector<int> starts = {0};
+  for (std::size_t i = 0; i < v.size(); ++i)
+    if (v[i][0] > 0xFB) starts.push_back(static_cast<int>(i + 1) * 4);
+  std::size_t at = 0;
+  while (at < v.size() && v[at][0] != 0xFC) ++at;
+  ASSERT_LT(at, v.size());
+  ASSERT_GE(starts.size(), 3u);
+  EXPECT_EQ(v[starts[2] / 4], (ev{68, 48, 24, 100}));
+  EXPECT_EQ(v[at][1], 2);  // measure index 2: the third measure of the new track
+  int off = (v[at][2] & 0xFC) | (v[at][3] << 8);
+  EXPECT_EQ(off, starts[2] + 44);
+  track = 0;
+}
+
+}  // namespace
