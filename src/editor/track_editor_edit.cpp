@@ -77,8 +77,9 @@ int ed_insert(int pos, const u8 *events, int len) {
   std::memmove(copy, events, static_cast<std::size_t>(len));
   const u8 *ev = trk[track];
   int tl = trk_bytes(track);
+  // Nothing goes behind the end event.
+  if (pos > tl - EVENT) pos = tl - EVENT;
   if (pos < 0) pos = 0;
-  if (pos > tl) pos = tl;
   int n = meas_shift(pos > 0 ? ev + pos - EVENT : nullptr, copy, len, pos < tl ? ev + pos : nullptr);
   if (trk_check(len) != 0) return -1;
   if (n > 0) {

@@ -1,0 +1,105 @@
+// The track editor's changes to a track in-process: insertion and deletion
+// with the measure shift of their references, a full track, the reference
+// check, the undo copy and the copy buffer.
+#include <string>
+#include <vector>
+
+#include "core/settings.h"
+#include "editor/event_fixture.h"
+#include "editor/event_model.h"
+#include "editor/track_editor.h"
+
+using namespace quil;
+using namespace quil::test;
+
+namespace {
+
+std::vector<ev> events_of(int t) {
+  std::vector<ev> out;
+  for (int p = 0; p < tr_len[t]; p += 4) out.push_back(event_at(t, p));
+  return out;
+}
+
+TEST(TrackEditOps, FullTrackRefusesAndKeepsEverything) {
+  core_setup(1);  // tracks of 1 KB
+  std::vector<ev> v(static_cast<std::size_t>(TRACK_SIZE / 4 - 1), note(60, 12));
+  lay(0, v);  // notes and the end event fill the track
+  std::vector<ev> before = events_of(0);
+  take_output();
+  const u8 e[4] = {0xFD, 0, 0, 0};
+  EXPECT_EQ(ed_insert(4, e, 4), -1);
+  EXPECT_NE(take_output().find("Track buffer exhausted."), std::string::npos);
+  EXPECT_EQ(events_of(0), before);
+}
+
+TEST(TrackEditOps, InsertAndDeleteShiftLaterReferences) {
+  core_setup();
+  // Measures: 1 [60], 2 [62], 3 = ref to 2 (index 1).
+  lay(0, {note(60, 48), mend(), note(62, 48), mend(), same(1)});
+  // A same-measure event between the two notes of a new run adds two
+  // measures (the run it closes and itself).
+  const u8 fc[4] = {0xFC, 0, 0, 0};
+  lay(0, {note(60, 24), note(61, 24), mend(), note(62, 48), mend(), same(1)});
+  ASSERT_EQ(ed_insert(4, fc, 4), 0);
+  std::vector<ev> got = events_of(0);
+  EXPECT_EQ(got[6], same(3));  // measure 2 is measure 4 now
+  // Deleting it again brings the reference back.
+  ed_delete(4, 4);
+  got = events_of(0);
+  EXPECT_EQ(got[5], same(1));
+  EXPECT_EQ(tr_len[0], 28);
+}
+
+TEST(TrackEditOps, ReferenceCheck) {
+  core_setup();
+  lay(0, {note(60, 48), mend(), same(0), same(1), note(62, 48), same(5)});
+  // Measure 1 may be referenced from measure 2; measure 2 is itself a
+  // reference; measure 6 is not before the line.
+  EXPECT_TRUE(same_ok(1, 2));
+  EXPECT_FALSE(same_ok(2, 3));
+  EXPECT_FALSE(same_ok(0, 3));
+  EXPECT_FALSE(same_ok(3, 3));
+  EXPECT_FALSE(same_ok(1025, 2000));
+  take_output();
+  // The reference to measure 2 and the one to measure 6 become measure ends;
+  // the last one followed a note, so an empty measure keeps the numbers.
+  EXPECT_EQ(same_check(0, tr_len[0]), 2);
+  std::vector<ev> got = events_of(0);
+  std::vector<ev> want = {note(60, 48), mend(), same(0), mend(), note(62, 48), mend(), mend(), end_ev()};
+  EXPECT_EQ(got, want);
+  EXPECT_NE(take_output().find("2 times of SAME MEAS is invalid"), std::string::npos);
+}
+
+TEST(TrackEditOps, UndoTwiceRestoresTheChange) {
+  core_setup();
+  lay(0, {note(60, 48), note(62, 48)});
+  undobuf(0);
+  lay(0, {note(64, 48)});
+  take_output();
+  undobuf(1);
+  EXPECT_EQ(events_of(0), (std::vector<ev>{note(60, 48), note(62, 48), end_ev()}));
+  EXPECT_NE(take_output().find("UNDO !"), std::string::npos);
+  undobuf(1);
+  EXPECT_EQ(events_of(0), (std::vector<ev>{note(64, 48), end_ev()}));
+  track = 1;
+  undobuf(1);
+  EXPECT_NE(take_output().find("UNDO buffer is empty."), std::string::npos);
+}
+
+TEST(TrackEditOps, CopyBufferExpandsOrCopiesUnchanged) {
+  core_setup(1);
+  lay(0, {note(60, 48), note(62, 48), mend(), same(0)});
+  EXPECT_EQ(cpybuf_set(0, 12, 4), 12);  // the reference becomes its measure
+  EXPECT_EQ(cpbuf[0], 60);
+  EXPECT_EQ(cpbuf[8], 0xFD);
+  // 120 references to a measure of two notes do not fit 1 KB expanded.
+  std::vector<ev> v = {note(60, 48), note(62, 48), mend()};
+  for (int i = 0; i < 120; ++i) v.push_back(same(0));
+  lay(0, v);
+  take_output();
+  EXPECT_EQ(cpybuf_set(0, 12, 480), 480);
+  EXPECT_NE(take_output().find("Copy buffer will be exhausted. Not extract."), std::string::npos);
+  EXPECT_EQ(cpbuf[0], 0xFC);
+}
+
+}  // namespace
