@@ -74,15 +74,15 @@ void before_exit(int) {
 
 // Request handlers (tick thread).
 
+// The handlers keep the answers locked until the request is done, so that
+// "idle" never sees a request whose answer is taken but not yet given.
 void select_file(file_request *r) {
   std::optional<std::string> answer;
-  {
-    std::lock_guard<std::mutex> hold(s_answers);
-    if (s_file_answers.empty() && !s_input_ended) return;  // wait for the script
-    if (!s_file_answers.empty()) {
-      answer = s_file_answers.front();
-      s_file_answers.pop_front();
-    }
+  std::lock_guard<std::mutex> hold(s_answers);
+  if (s_file_answers.empty() && !s_input_ended) return;  // wait for the script
+  if (!s_file_answers.empty()) {
+    answer = s_file_answers.front();
+    s_file_answers.pop_front();
   }
   if (!answer || answer->empty()) {
     r->name[0] = 0;
@@ -111,13 +111,11 @@ void error_box(alert_request *r) {
 
 void line_input(line_request *r) {
   std::optional<std::string> answer;
-  {
-    std::lock_guard<std::mutex> hold(s_answers);
-    if (s_line_answers.empty() && !s_input_ended) return;
-    if (!s_line_answers.empty()) {
-      answer = s_line_answers.front();
-      s_line_answers.pop_front();
-    }
+  std::lock_guard<std::mutex> hold(s_answers);
+  if (s_line_answers.empty() && !s_input_ended) return;
+  if (!s_line_answers.empty()) {
+    answer = s_line_answers.front();
+    s_line_answers.pop_front();
   }
   r->first = 0;
   if (!answer) {
@@ -151,9 +149,9 @@ void tick_loop() {
 
 // True when the script has nothing queued for a pending request.
 bool request_waits() {
+  std::lock_guard<std::mutex> hold(s_answers);
   int kind = XQuil_request_pending();
   if (kind == REQUEST_NONE) return false;
-  std::lock_guard<std::mutex> hold(s_answers);
   if (kind == REQUEST_FILE) return s_file_answers.empty();
   if (kind == REQUEST_LINE) return s_line_answers.empty();
   return false;
