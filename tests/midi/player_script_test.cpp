@@ -19,7 +19,7 @@ namespace quil::test {
 namespace {
 
 struct timed_msg {
-  long long ms;
+  long long us;
   int port;
   std::string hex;
 };
@@ -50,7 +50,7 @@ void check_played(const rcp_builder &song, const run_result &r) {
   std::vector<timed_msg> played;
   std::istringstream in(r.out);
   std::string line;
-  long long first = -1;
+  bool first = true;
   while (std::getline(in, line)) {
     int port = 0;
     unsigned long long us = 0;
@@ -59,12 +59,12 @@ void check_played(const rcp_builder &song, const run_result &r) {
     std::string hex = line.substr(static_cast<std::size_t>(used));
     if (hex.size() < 5 || hex[2] != ' ') continue;
     // The initial exclusive of the set-up goes out at once, before the song.
-    if (played.empty() && first < 0 && hex.rfind("F0", 0) == 0) {
+    if (first && hex.rfind("F0", 0) == 0) {
       EXPECT_EQ(hex, "F0 41 10 42 12 40 00 7F 00 41 F7");
       continue;
     }
-    if (first < 0) first = static_cast<long long>(us);
-    played.push_back({(static_cast<long long>(us) - first + 500) / 1000, port, hex});
+    first = false;
+    played.push_back({static_cast<long long>(us), port, hex});
   }
   ASSERT_FALSE(played.empty()) << r.out;
 
@@ -86,10 +86,10 @@ void check_played(const rcp_builder &song, const run_result &r) {
       std::vector<std::uint8_t> b = e.bytes;
       if (!(b[0] & 0x80)) b.insert(b.begin(), static_cast<std::uint8_t>(e.status));
       // 48 ticks per quarter at 120: 500 ms.
-      long long ms = (e.time * 500 + 24) / 48;
-      timed_msg m{ms, port, hex(b)};
+      long long us = e.time * 500000 / 48;
+      timed_msg m{us, port, hex(b)};
       // The bank-and-program pair goes to the device as one packet.
-      if (!converted.empty() && (b[0] & 0xF0) == 0xC0 && converted.back().ms == ms &&
+      if (!converted.empty() && (b[0] & 0xF0) == 0xC0 && converted.back().us == us &&
           converted.back().hex.rfind("B", 0) == 0 && converted.back().hex.substr(3, 2) == "00") {
         converted.back().hex += " " + m.hex;
         continue;
@@ -97,22 +97,32 @@ void check_played(const rcp_builder &song, const run_result &r) {
       converted.push_back(m);
     }
   }
-  // The same messages, each within 3 ms of its time in the file: the first
-  // one, sent at once, may be recorded a little after its stamp.
+  // The same messages, each at its time in the file from the start of play
+  // (within 1 ms: the 1 us spacing and the rounding of the file's ticks).
+  // The start is where the stamps say it is; messages due at once are
+  // recorded when handed over, which on a busy machine may be a little
+  // later.
   auto by_message = [](const timed_msg &x, const timed_msg &y) {
-    return std::tie(x.port, x.hex, x.ms) < std::tie(y.port, y.hex, y.ms);
+    return std::tie(x.port, x.hex, x.us) < std::tie(y.port, y.hex, y.us);
   };
   std::sort(played.begin(), played.end(), by_message);
   std::sort(converted.begin(), converted.end(), by_message);
   auto show = [](const std::vector<timed_msg> &v) {
     std::string s;
-    for (const timed_msg &m : v) s += std::to_string(m.ms) + " " + std::to_string(m.port) + " " + m.hex + "\n";
+    for (const timed_msg &m : v) s += std::to_string(m.us) + " " + std::to_string(m.port) + " " + m.hex + "\n";
     return s;
   };
   bool same = played.size() == converted.size();
-  for (std::size_t i = 0; same && i < played.size(); ++i)
-    same = played[i].port == converted[i].port && played[i].hex == converted[i].hex &&
-           std::llabs(played[i].ms - converted[i].ms) <= 3;
+  long long origin = -1;
+  for (std::size_t i = 0; same && i < played.size(); ++i) {
+    same = played[i].port == converted[i].port && played[i].hex == converted[i].hex;
+    long long d = played[i].us - converted[i].us;
+    if (converted[i].us > 0 && (origin < 0 || d < origin)) origin = d;
+  }
+  for (std::size_t i = 0; same && i < played.size(); ++i) {
+    long long late = played[i].us - converted[i].us - origin;
+    same = late >= -1000 && late <= (converted[i].us > 0 ? 1000 : 100000);
+  }
   EXPECT_TRUE(same) << show(played) << "----\n" << show(converted);
 }
 
