@@ -11,6 +11,7 @@
 #include "editor/toolkit_help.h"
 #include "editor/toolkit_input.h"
 #include "editor/toolkit_keys.h"
+#include "editor/toolkit_screen.h"
 #include "editor/track_editor.h"
 #include "editor/track_screen.h"
 #include "files/config.h"
@@ -224,6 +225,32 @@ void paste(bool reversed) {
   ed_changed();
 }
 
+// c-V: the measure a same-measure line refers to, shown in the other half.
+void same_view() {
+  static int table[MEASURE_TABLE];
+  int pos = ed.pos();
+  const u8 *e = ev_at(pos);
+  if (e[0] != EV_SAME_MEASURE) return;
+  int k = add_set(track, table, MEASURE_TABLE);
+  int m = same_index(e);
+  if (m >= k || m >= MEASURE_TABLE || table[m] >= end_pos()) return;
+  int start = table[m];
+  grpmode = 0;
+  int own = edit_scr;
+  edit_scr = own == 1 ? 0 : 1;
+  cons_md(1);
+  edfield(1);
+  sdis(edit_scr == 1 ? 57 : 1, 556, " --- SAME MEAS VIEW ---", 38, 15, 14);
+  int lines = 0;
+  for (int p = start, stop = start + meas_len(start); p < stop && lines < WIN_ROWS; p = real_ad(p, 1)) ++lines;
+  if (lines > 0) trk_dis(WIN_TOP + (WIN_ROWS - 1 - lines) / 2, start, lines);
+  tg_copy(edit_scr == 1 ? 1 : 0);
+  edit_scr = own;
+  cons_md(1);
+  _iocs_b_clr_al();
+  ed_redraw();
+}
+
 void mark() {
   if (cplen == -1) {
     cplen = 0;
@@ -298,6 +325,8 @@ int ed_edit_key(int, int c, int k) {
     _iocs_b_clr_al();
     edfield(1);
     ed_redraw();
+  } else if (c == 22) {
+    same_view();
   } else if (k == K_CLR) {
     grpmode = 0;
   } else if (c == 'Z') {

@@ -115,5 +115,40 @@ TEST(TrackEditorScreen, InsertAndDeleteKeepMeasureNumbers) {
   }
 }
 
+TEST(TrackEditorScreen, SameMeasureViewShowsTheReferencedMeasure) {
+  song s({{0, {{60, 48, 40, 64}, {62, 48, 40, 64}, {0xFD, 0, 0, 0}, {0xFC, 0, 0, 0}}}});
+  auto m = edit(s.path, {"key DOWN", "key DOWN", "key DOWN", "key CTRL+v!"});
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  const screen &sc = m.at(0);
+  EXPECT_EQ(sc.at(3).substr(57, 23), " --- SAME MEAS VIEW ---");
+  // Three lines, centred in the other half: rows 16-18.
+  EXPECT_EQ(sc.at(16).substr(57, 36), note_line(1, 1, "C 4", 60, 48, 40, 64));
+  EXPECT_EQ(sc.at(18).substr(57, 28), lft(0, 0) + "--------   96 ---");
+  // The editor's own window stays.
+  EXPECT_EQ(line(sc, 3), lft(2, 0) + "=========   1 ===========");
+}
+
+TEST(TrackEditorScreen, EditedSongSavedAndLoadedAgain) {
+  song s({{0, {{60, 48, 46, 64}, {0xFD, 0, 0, 0}}}});
+  std::string out = s.d.file("edited.rcp");
+  // A new E4 in front, a measure end after it, ST 24 on the old note.
+  auto m = edit(s.path, {"key RET", "type E4", "key RET", "key *", "key RIGHT", "type 24", "key RET!"},
+                "key ESC\nidle\nkey S\nfile " + out + "\nidle\n");
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  events got = saved_events(out, 0);
+  events want = {{64, 48, 46, 64}, {0xFD, 0, 0, 1}, {60, 24, 46, 64}, {0xFD, 0, 0, 2}, {0xFE, 0, 0, 0}};
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(got[i][0], want[i][0]) << i;
+    if (want[i][0] < 0xF0) EXPECT_EQ(got[i], want[i]) << i;
+  }
+  auto again = edit(out, {"!"});
+  const screen &sc = again.at(0);
+  EXPECT_EQ(line(sc, 0), note_line(1, 1, "E 4", 64, 48, 46, 64));
+  EXPECT_EQ(line(sc, 1), lft(0, 0) + "--------   48 -----------");
+  EXPECT_EQ(line(sc, 2), lft(2, 1) + "C 4  60    24    46*   64");
+  EXPECT_EQ(line(sc, 4), END_LINE);
+}
+
 }  // namespace
 }  // namespace quil::test
