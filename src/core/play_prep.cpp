@@ -8,6 +8,7 @@
 
 #include "console/dos_calls.h"
 #include "console/iocs.h"
+#include "core/main_menu.h"
 #include "core/options.h"
 #include "core/play_prep.h"
 #include "core/process.h"
@@ -172,9 +173,11 @@ void panel(int mode) {
   rcd_name_put(rcd->song_name, rcp_file);
   rcd_name_put(rcd->tone_name, cm6_file);
   rcd_name_put(rcd->gsd_name, gsd_file);
-  // Function-key row off for the panel program; the graphics palette and
-  // text colour switches (dpl, txcolor) are left to the main menu's screen.
+  // The panel program gets the screen: function-key row and graphics
+  // palette off, text colour 3.
   _dos_c_fnkmod(2);
+  dpl(0);
+  _iocs_b_color(3);
   if (mode < 0 || mode > 15) return;
   char cmd[17];
   std::memcpy(cmd, mplay[mode], 16);
@@ -185,11 +188,14 @@ void panel(int mode) {
     ++run;
   }
   int r = exe(run);
+  _iocs_b_color(3);
   _dos_c_fnkmod(3);
   _dos_c_cls_al();
   _dos_c_curoff();
   _iocs_crtmod(272);
   OnGraphic();
+  dpl(1);
+  tpl(1);
   _iocs_window(0, 0, 1023, 1023);
   if (r < 0) msg("Cannot start panel display.");
 }
