@@ -56,6 +56,9 @@ void load_sub(int shift) {
   if (!join(full, sizeof full, dir, name)) return;
   msg("Loading ...");
   if (dload(full, shift & 1) != 0) return;
+  // The message line is cleared before the control files are read, so that
+  // a control file that is missing stays reported.
+  msg_clr();
   cminit();
   gsinit();
   load_control_file(cm6_file, timload, dir);
@@ -64,7 +67,6 @@ void load_sub(int shift) {
   std::strcpy(rcp_file, name);
   form2();
   timtra();
-  msg_clr();
 }
 
 // The selector kind of a save: 0 offers R36 first, 1 RCP first.

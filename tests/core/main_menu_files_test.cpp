@@ -93,6 +93,20 @@ TEST(MainMenuFiles, ShiftLoadFillsTheUpperTracksAndR36SavesAll36) {
   EXPECT_EQ(cells(screens[1], 4, 28, 10), "upper.rcp ");
 }
 
+TEST(MainMenuFiles, LoadReportsAMissingControlFile) {
+  songs s;
+  rcp_builder b;
+  b.title("Second").gsd("../gone.gsd");
+  b.write(s.d.file("second.rcp"));
+  auto r = run_script("idle\nkey L\nfile " + s.d.file("second.rcp") + "\nidle\nscreen\n", {s.first});
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto screens = screens_of(r.out);
+  ASSERT_GE(screens.size(), 1u) << r.out;
+  EXPECT_EQ(cells(screens[0], 1, 0, 30), "../gone.gsd: File not found.  ");
+  EXPECT_EQ(cells(screens[0], 3, 28, 7), "Second ");
+  EXPECT_EQ(cells(screens[0], 4, 72, 16), std::string(16, ' ')) << "the name is emptied";
+}
+
 TEST(MainMenuFiles, FailedLoadKeepsTheSongAndItsName) {
   songs s;
   s.d.write("bad.rcp", "not a song");
