@@ -20,7 +20,7 @@ const char heading[] =
 void text_field(int col, int y, const char *text, int width, int kind) {
   int fg = kind == 1 ? 0 : 15;
   int bg = kind == 1 ? 15 : kind == 2 ? -1 : 0;
-  sdis(col, y, spadd(text, width), width, fg, bg);
+  sdis2(col, y, spadd(text, width), width, fg, bg);
 }
 
 void number_field(int col, int y, int value, int width, int kind) {
