@@ -139,6 +139,16 @@ void end_proc() {
   Exit(0);
 }
 
+void spawn_attr_init(posix_spawnattr_t *attr) {
+  posix_spawnattr_init(attr);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(attr, &none);
+  posix_spawnattr_setsigdefault(attr, &all);
+  posix_spawnattr_setflags(attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+}
+
 int child(const char *command) {
   if (std::strlen(command) > static_cast<std::size_t>(COMMAND_MAX)) {
     msg("Command line too long.");
@@ -151,13 +161,7 @@ int child(const char *command) {
   char sh[] = "/bin/sh", dash_c[] = "-c";
   char *argv[] = {sh, dash_c, line, nullptr};
   posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  spawn_attr_init(&attr);
   pid_t pid;
   int rc = posix_spawn(&pid, sh, nullptr, &attr, argv, environ);
   posix_spawnattr_destroy(&attr);

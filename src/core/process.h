@@ -1,6 +1,7 @@
 // Process-level utilities: the end of the process, the signal table and the
 // running of external commands.
 #pragma once
+#include <spawn.h>
 
 namespace quil {
 
@@ -9,6 +10,9 @@ namespace quil {
 int exe(const char *command);
 int child(const char *command);
 void install_signal_handlers();
+// A spawn attribute that gives a child the default action for every signal
+// and an empty signal mask, whatever the editor has installed.
+void spawn_attr_init(posix_spawnattr_t *attr);
 
 // Results of exe and child other than a command's own exit status.
 constexpr int EXE_CANNOT_RUN = -1;  // no shell, too long, or status 126/127
