@@ -39,7 +39,9 @@ TEST(RcpConvertSmfReader, FindsStructuralFaults) {
     std::string err;
     bool ok = parse_smf(c.bytes, &f, &err);
     EXPECT_EQ(ok, c.error.empty()) << hex(c.bytes);
-    if (!c.error.empty()) EXPECT_NE(err.find(c.error), std::string::npos) << err << " | " << c.error;
+    if (!c.error.empty()) {
+      EXPECT_NE(err.find(c.error), std::string::npos) << err << " | " << c.error;
+    }
   }
   smf_file f;
   ASSERT_TRUE(parse_smf(file(1, "00 90 3C 64 30 3C 00 00 FF 2F 00"), &f, nullptr));
