@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "console/screen.h"
 #include "core/settings.h"
 #include "editor/event_fixture.h"
 #include "editor/event_model.h"
@@ -14,6 +15,14 @@ using namespace quil::test;
 
 namespace {
 
+// A core without a window: messages go to the captured terminal output.
+void setup(int track_kb = 64) {
+  isxwin = 0;
+  iswindowopened = 0;
+  core_setup(track_kb);
+  take_output();
+}
+
 std::vector<ev> events_of(int t) {
   std::vector<ev> out;
   for (int p = 0; p < tr_len[t]; p += 4) out.push_back(event_at(t, p));
@@ -21,7 +30,7 @@ std::vector<ev> events_of(int t) {
 }
 
 TEST(TrackEditOps, FullTrackRefusesAndKeepsEverything) {
-  core_setup(1);  // tracks of 1 KB
+  setup(1);  // tracks of 1 KB
   std::vector<ev> v(static_cast<std::size_t>(TRACK_SIZE / 4 - 1), note(60, 12));
   lay(0, v);  // notes and the end event fill the track
   std::vector<ev> before = events_of(0);
@@ -33,7 +42,7 @@ TEST(TrackEditOps, FullTrackRefusesAndKeepsEverything) {
 }
 
 TEST(TrackEditOps, InsertAndDeleteShiftLaterReferences) {
-  core_setup();
+  setup();
   // Measures: 1 [60], 2 [62], 3 = ref to 2 (index 1).
   lay(0, {note(60, 48), mend(), note(62, 48), mend(), same(1)});
   // A same-measure event between the two notes of a new run adds two
@@ -51,7 +60,7 @@ TEST(TrackEditOps, InsertAndDeleteShiftLaterReferences) {
 }
 
 TEST(TrackEditOps, ReferenceCheck) {
-  core_setup();
+  setup();
   lay(0, {note(60, 48), mend(), same(0), same(1), note(62, 48), same(5)});
   // Measure 1 may be referenced from measure 2; measure 2 is itself a
   // reference; measure 6 is not before the line.
@@ -71,7 +80,7 @@ TEST(TrackEditOps, ReferenceCheck) {
 }
 
 TEST(TrackEditOps, UndoTwiceRestoresTheChange) {
-  core_setup();
+  setup();
   lay(0, {note(60, 48), note(62, 48)});
   undobuf(0);
   lay(0, {note(64, 48)});
@@ -87,7 +96,7 @@ TEST(TrackEditOps, UndoTwiceRestoresTheChange) {
 }
 
 TEST(TrackEditOps, CopyBufferExpandsOrCopiesUnchanged) {
-  core_setup(1);
+  setup(1);
   lay(0, {note(60, 48), note(62, 48), mend(), same(0)});
   EXPECT_EQ(cpybuf_set(0, 12, 4), 12);  // the reference becomes its measure
   EXPECT_EQ(cpbuf[0], 60);
