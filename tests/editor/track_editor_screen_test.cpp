@@ -111,7 +111,9 @@ TEST(TrackEditorScreen, InsertAndDeleteKeepMeasureNumbers) {
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) {
     EXPECT_EQ(got[i][0], want[i][0]) << i;
-    if (want[i][0] < 0xF0) EXPECT_EQ(got[i], want[i]) << i;
+    if (want[i][0] < 0xF0) {
+      EXPECT_EQ(got[i], want[i]) << i;
+    }
   }
 }
 
@@ -140,7 +142,9 @@ TEST(TrackEditorScreen, EditedSongSavedAndLoadedAgain) {
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) {
     EXPECT_EQ(got[i][0], want[i][0]) << i;
-    if (want[i][0] < 0xF0) EXPECT_EQ(got[i], want[i]) << i;
+    if (want[i][0] < 0xF0) {
+      EXPECT_EQ(got[i], want[i]) << i;
+    }
   }
   auto again = edit(out, {"!"});
   const screen &sc = again.at(0);
