@@ -7,6 +7,7 @@
 #include "core/song_store.h"
 #include "editor/event_model.h"
 #include "editor/toolkit_keys.h"
+#include "editor/toolkit_labels.h"
 #include "editor/track_editor.h"
 #include "editor/track_screen.h"
 
@@ -103,6 +104,8 @@ int ed_key() {
       int bit = 1 << (k & 3);
       if (k & 0x80) ed_shift &= ~bit;
       else ed_shift |= bit;
+      // The label bar follows SHIFT.
+      if (bit == 1) fnc_dis(ed_shift & 1 ? 1 : 0);
       continue;
     }
     if (code) return code;

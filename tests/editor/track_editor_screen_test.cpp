@@ -130,6 +130,22 @@ TEST(TrackEditorScreen, SameMeasureViewShowsTheReferencedMeasure) {
   EXPECT_EQ(line(sc, 3), lft(2, 0) + "=========   1 ===========");
 }
 
+TEST(TrackEditorScreen, OtherHalfOfTheSplitScreen) {
+  song s({{0, {{60, 48, 40, 64}, {0xFD, 0, 0, 0}}}, {2, {{72, 48, 40, 64}}}});
+  // W: the right half opens on the track of the left one; SHIFT + RIGHT
+  // there changes its track while the left half keeps its copy.
+  auto m = edit(s.path, {"key W!", "key SHIFT+RIGHT!", "key W!"});
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  EXPECT_EQ(m.at(0).at(4).substr(57, 8), " TR.: 1 ");
+  EXPECT_EQ(m.at(0).at(6).substr(57, 36), note_line(1, 1, "C 4", 60, 48, 40, 64));
+  EXPECT_EQ(m.at(1).at(4).substr(57, 8), " TR.: 3 ");
+  EXPECT_EQ(m.at(1).at(6).substr(57, 36), note_line(1, 1, "C 5", 72, 48, 40, 64));
+  EXPECT_EQ(line(m.at(1), 0), note_line(1, 1, "C 4", 60, 48, 40, 64));
+  // Back in the left half, on track 1.
+  EXPECT_EQ(header(m.at(2)).substr(0, 8), " TR.: 1 ");
+  EXPECT_EQ(line(m.at(2), 0), note_line(1, 1, "C 4", 60, 48, 40, 64));
+}
+
 TEST(TrackEditorScreen, EditedSongSavedAndLoadedAgain) {
   song s({{0, {{60, 48, 46, 64}, {0xFD, 0, 0, 0}}}});
   std::string out = s.d.file("edited.rcp");
