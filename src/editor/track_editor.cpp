@@ -5,6 +5,7 @@
 
 #include "console/iocs.h"
 #include "console/key_calls.h"
+#include "core/main_menu.h"
 #include "core/settings.h"
 #include "core/song_store.h"
 #include "editor/event_model.h"
@@ -205,6 +206,27 @@ void switch_half(bool same) {
   s_restart = true;
 }
 
+// SHIFT + L / SHIFT + S: the song is loaded or saved as from the main menu,
+// then the editor starts over on the current track.
+bool song_file_key(int c) {
+  if (!(ed_shift & SHIFT) || (c != 'L' && c != 'S')) return false;
+  save_cursor();
+  int half = edit_scr;
+  edit_scr = 0;
+  cons_md(0);
+  if (c == 'L') {
+    load_sub(0);
+    rcpf = 0;  // the loaded song replaced the track of the undo copy
+  } else {
+    save_sub(0);
+  }
+  ed_sync_shift();
+  edit_scr = half;
+  home2(512);
+  s_restart = true;
+  return true;
+}
+
 // Keys that move the cursor, the window or to another track.
 int move_key(int c, int k) {
   int s = ed_shift;
@@ -334,7 +356,7 @@ void trk_ed() {
       trk_ed_end(ed.top, ed.col, ed.row);
       return;
     }
-    if (!move_key(c, k) && !ed_edit_key(code, c, k)) ed_value_key(code, c, k);
+    if (!move_key(c, k) && !song_file_key(c) && !ed_edit_key(code, c, k)) ed_value_key(code, c, k);
     // The header follows the cursor; a new track also gets its number.
     if (track != old_track) trk_no();
     s_refresh = true;

@@ -130,6 +130,21 @@ TEST(TrackEditorScreen, SameMeasureViewShowsTheReferencedMeasure) {
   EXPECT_EQ(line(sc, 3), lft(2, 0) + "=========   1 ===========");
 }
 
+TEST(TrackEditorScreen, SongSavedAndLoadedFromTheEditor) {
+  song s({{0, {{60, 48, 46, 64}}}});
+  song other({{0, {{72, 24, 20, 90}}}});
+  std::string out = s.d.file("from_editor.rcp");
+  auto m = edit(s.path, {"key DEL", "key SHIFT+S", "file " + out, "key SHIFT+F6", "key SHIFT+L", "file " + other.path + "!",
+                         "key SHIFT+F7!"});
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  events got = saved_events(out, 0);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0][0], 0xFE);
+  // The loaded song is shown, and the undo copy of the old one is gone.
+  EXPECT_EQ(line(m.at(0), 0), note_line(1, 1, "C 5", 72, 24, 20, 90));
+  EXPECT_NE(m.at(1).at(1).find("UNDO buffer is empty."), std::string::npos);
+}
+
 TEST(TrackEditorScreen, OtherHalfOfTheSplitScreen) {
   song s({{0, {{60, 48, 40, 64}, {0xFD, 0, 0, 0}}}, {2, {{72, 48, 40, 64}}}});
   // W: the right half opens on the track of the left one; SHIFT + RIGHT
