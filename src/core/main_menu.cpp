@@ -54,7 +54,10 @@ int letter_command(int c, int shift) {
   }
 }
 
-bool ask(const char *question);
+bool ask(const char *question) {
+  msg(question);
+  return yn_sel() == 1;
+}
 
 // Runs command i; true when the program is to end.
 bool run(int i, int shift) {
@@ -89,11 +92,6 @@ bool run(int i, int shift) {
   _iocs_b_locate(0, 2);
   _iocs_b_clr_ed();
   return leave;
-}
-
-bool ask(const char *question) {
-  msg(question);
-  return yn_sel() == 1;
 }
 
 }  // namespace
