@@ -23,6 +23,18 @@ namespace {
 u8 *s_backup = nullptr;
 int s_backup_len = 0;
 
+// A buffer of TRACK_SIZE bytes, made again should TRACK_SIZE have grown
+// (start-up fixes it; tests set it more than once).
+u8 *track_sized(u8 *&buf, int &size) {
+  if (!buf || size < TRACK_SIZE) {
+    delete[] buf;
+    size = TRACK_SIZE;
+    buf = new u8[static_cast<std::size_t>(size)];
+  }
+  return buf;
+}
+int s_backup_size = 0;
+
 // Offsets of a referenced measure must fit the 16-bit offset field of an
 // RCP file, whose track data start after a 44-byte header.
 constexpr int SAME_OFFSET_LIMIT = 65492;
@@ -33,7 +45,7 @@ int undof = -1;
 }  // namespace
 
 void ed_backup() {
-  if (!s_backup) s_backup = new u8[static_cast<std::size_t>(TRACK_SIZE)];
+  track_sized(s_backup, s_backup_size);
   s_backup_len = tr_len[track] <= TRACK_SIZE ? tr_len[track] : TRACK_SIZE;
   std::memcpy(s_backup, trk[track], static_cast<std::size_t>(s_backup_len));
 }
@@ -67,13 +79,14 @@ void line_del(int top, int row) {
 
 int ed_insert(int pos, const u8 *events, int len) {
   static u8 *copy = nullptr;
+  static int copy_size = 0;
   if (len <= 0) return 0;
   if (len > TRACK_SIZE) {
     msg("Track buffer exhausted.");
     return -1;
   }
   // The events may lie in the track itself, which moves from here on.
-  if (!copy) copy = new u8[static_cast<std::size_t>(TRACK_SIZE)];
+  track_sized(copy, copy_size);
   std::memmove(copy, events, static_cast<std::size_t>(len));
   const u8 *ev = trk[track];
   int tl = trk_bytes(track);
