@@ -45,8 +45,11 @@ bool printed(const char *text) { return test::take_output().find(text) != std::s
 
 TEST(WorkArea, CreationValuesAtTheirOffsets) {
   test::core_setup();
+  // A fresh area as rcd_check leaves it, whatever earlier tests did to the
+  // one core_setup made.
+  rcd_release();
+  rcd_check();
   const u8 *a = reinterpret_cast<const u8 *>(rcd);
-  // A fresh area as rcd_check leaves it (core_setup creates it once).
   EXPECT_EQ(0, std::memcmp(a, "RCD 3.01", 8));
   EXPECT_STREQ(rcd_version, "3.01");
   EXPECT_EQ(word_at(0x010), static_cast<u32>(RCD_DATA_OFFSET));
