@@ -37,12 +37,20 @@ inline bool run_core_call(const std::function<void()> &core, const std::function
     core();
     done = true;
   });
-  QTimer timer;
-  timer.setInterval(20);
-  QObject::connect(&timer, &QTimer::timeout, [&] { act(); });
-  timer.start();
   QElapsedTimer clock;
   clock.start();
+  QTimer timer;
+  timer.setInterval(20);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    // A dialog the test does not answer is closed, so that the test fails
+    // instead of waiting for ever.
+    if (clock.elapsed() > 15000) {
+      if (QWidget *m = QApplication::activeModalWidget()) m->close();
+      return;
+    }
+    act();
+  });
+  timer.start();
   while (!done && clock.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   timer.stop();
   bool ended = done;

@@ -2,6 +2,7 @@
 // run on a thread of their own while the view's tick serves them and the
 // test answers the dialogs the user would see.
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -42,6 +43,12 @@ class QtRequests : public ::testing::Test {
     return dynamic_cast<T *>(QApplication::activeModalWidget());
   }
   QLineEdit *field() const { return dynamic_cast<QLineEdit *>(view->field()); }
+  // Types a name into the dialog's file name field, as the user would.
+  static void type_name(QFileDialog *d, const QString &text) {
+    auto *edit = d->findChild<QLineEdit *>("fileNameEdit");
+    ASSERT_NE(edit, nullptr);
+    edit->setText(text);
+  }
 
   X68kView *view = nullptr;
   char name[SELECT_FILE_BUFFER] = "";
@@ -76,28 +83,35 @@ TEST(QtDialogText, ChosenPathSplit) {
 
 TEST_F(QtRequests, OpenDialogOffersTheTypesAndReturnsNameAndDirectory) {
   temp_dir tmp;
-  tmp.write("SONG.RCP", "x");
+  tmp.write("GS.DEF", "x");
   std::strcpy(dir, ("A:" + tmp.path + "/").c_str());
   QString title, filter, start;
-  int mode = -1;
+  int mode = -1, seen = 0, most_open = 0;
   bool ok = run_core_call([&] { MacSelectFile(name, dir, 0, "DEFINE", "DEF:DFB"); },
                           [&] {
                             auto *d = modal<QFileDialog>();
                             if (!d) return;
+                            // Ticks go on while the dialog runs; none opens a second one.
+                            int open = 0;
+                            for (QWidget *w : QApplication::topLevelWidgets())
+                              if (dynamic_cast<QFileDialog *>(w) && w->isVisible()) ++open;
+                            if (open > most_open) most_open = open;
+                            if (++seen < 8) return;
                             title = d->windowTitle();
                             filter = d->nameFilters().join(";");
                             mode = d->acceptMode();
                             start = d->directory().absolutePath();
-                            d->selectFile(QString::fromStdString(tmp.file("SONG.RCP")));
+                            type_name(d, QString::fromStdString(tmp.file("GS.DEF")));
                             static_cast<QDialog *>(d)->accept();
                           });
   ASSERT_TRUE(ok);
+  EXPECT_EQ(most_open, 1);
   EXPECT_EQ(title, "Load DEFINE File");
   EXPECT_EQ(filter, "DEF, DFB (*.def *.DEF *.dfb *.DFB)");
   EXPECT_EQ(mode, QFileDialog::AcceptOpen);
   // It opens where the caller's directory points.
   EXPECT_EQ(start, QString::fromStdString(tmp.path));
-  EXPECT_STREQ(name, "SONG.RCP");
+  EXPECT_STREQ(name, "GS.DEF");
   EXPECT_EQ(std::string(dir), tmp.path + "/");
 }
 
@@ -111,7 +125,7 @@ TEST_F(QtRequests, SaveDialogAddsTheFirstExtension) {
                             title = d->windowTitle();
                             suffix = d->defaultSuffix();
                             d->setDirectory(QString::fromStdString(tmp.path));
-                            d->selectFile("NEW");
+                            type_name(d, "NEW");
                             static_cast<QDialog *>(d)->accept();
                           });
   ASSERT_TRUE(ok);
