@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QSettings>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,6 +77,9 @@ int qt_app_main(int argc, char **argv) {
   qInstallMessageHandler(start_messages);
   QApplication app(qt_argc, qt_argv);
   qInstallMessageHandler(nullptr);
+  // Qt takes the user's locale; the core reads and writes numbers as C does
+  // (a decimal comma would change what "1.5" means to it).
+  std::setlocale(LC_NUMERIC, "C");
   QCoreApplication::setOrganizationName(QStringLiteral("Quil2"));
   QCoreApplication::setApplicationName(QStringLiteral("quil2"));
   QApplication::setQuitOnLastWindowClosed(false);
