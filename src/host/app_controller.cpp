@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QLayout>
 #include <QMenuBar>
+#include <QProxyStyle>
 
 #include "console/host_requests.h"
 #include "console/key_buffer.h"
@@ -21,6 +22,17 @@ constexpr int FRAME_ROOM = 96;
 // after it was closed.
 constexpr int END_WAIT_MS = 5000;
 
+// Option (Alt) is a key of the emulated keyboard: pressed alone it must not
+// send the keyboard focus to the menu bar, as some styles make it do.
+class no_alt_menu_style : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                QStyleHintReturn *ret) const override {
+    if (hint == SH_MenuBar_AltKeyNavigation) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, ret);
+  }
+};
+
 }  // namespace
 
 int view_scale(int screen_w, int screen_h) {
@@ -36,6 +48,9 @@ AppController::AppController(int scale) {
   view_ = new X68kView(scale, this);
   setCentralWidget(view_);
 
+  auto *style = new no_alt_menu_style;
+  style->setParent(menuBar());
+  menuBar()->setStyle(style);
   QMenu *midi = menuBar()->addMenu(QStringLiteral("MIDI"));
   QAction *settings = midi->addAction(QStringLiteral("MIDI Settings..."));
   QObject::connect(settings, &QAction::triggered, this, [this] { midiSettingsDialog(); });

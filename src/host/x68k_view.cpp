@@ -81,6 +81,14 @@ void X68kView::key_event(QKeyEvent *e, bool press) {
   e->accept();
 }
 
+bool X68kView::event(QEvent *e) {
+  if (e->type() == QEvent::ShortcutOverride) {
+    e->accept();
+    return true;
+  }
+  return QWidget::event(e);
+}
+
 void X68kView::keyPressEvent(QKeyEvent *e) { key_event(e, true); }
 
 void X68kView::keyReleaseEvent(QKeyEvent *e) { key_event(e, false); }

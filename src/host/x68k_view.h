@@ -36,6 +36,9 @@ class X68kView : public QWidget {
   void keyReleaseEvent(QKeyEvent *e) override;
   void focusInEvent(QFocusEvent *e) override;
   void focusOutEvent(QFocusEvent *e) override;
+  // Every key belongs to the emulated keyboard: no shortcut or menu
+  // mnemonic takes one away from the view.
+  bool event(QEvent *e) override;
   // Tab and Shift-Tab are keys of the emulated keyboard, not focus moves.
   bool focusNextPrevChild(bool) override { return false; }
 

@@ -1,6 +1,8 @@
 // The window's menu: "Silence all sound" sends all sound off on every
 // channel of both ports; "MIDI Settings..." is there for the device choice.
 #include <QAction>
+#include <QKeyEvent>
+#include <QStyle>
 #include <QMenuBar>
 
 #include <mutex>
@@ -72,6 +74,18 @@ TEST(QtMenu, MidiSettingsEntryIsThere) {
   AppController window;
   EXPECT_NE(action(window, "MIDI Settings..."), nullptr);
   EXPECT_EQ(window.view(), X68kView::main_view());
+}
+
+TEST(QtMenu, MenuTakesNoKeyFromTheView) {
+  qt_app();
+  AppController window;
+  // Alt alone does not move the focus to the menu bar ...
+  EXPECT_EQ(window.menuBar()->style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation, nullptr, window.menuBar()), 0);
+  // ... and a key that could be a shortcut or mnemonic stays with the view.
+  QKeyEvent e(QEvent::ShortcutOverride, Qt::Key_M, Qt::AltModifier, "m");
+  e.ignore();
+  QApplication::sendEvent(window.view(), &e);
+  EXPECT_TRUE(e.isAccepted());
 }
 
 }  // namespace
