@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/app_controller.h"
 #include "qt_fixture.h"
 #include "support/core_env.h"
 #include "support/rcp_builder.h"
@@ -181,6 +182,14 @@ bool find_bitmap(const std::vector<unsigned> &screen, int sw, int sh, const QIma
       }
     }
   return false;
+}
+
+TEST(QtWindow, ScaleIsTheLargestWholeFactorThatFits) {
+  const struct {
+    int w, h, scale;
+  } cases[] = {{640, 480, 1}, {1280, 1024, 1}, {1536, 1119, 1}, {1536, 1120, 2},
+               {1600, 1200, 2}, {3840, 2160, 4}, {7680, 4320, 4}};
+  for (const auto &c : cases) EXPECT_EQ(view_scale(c.w, c.h), c.scale) << c.w << "x" << c.h;
 }
 
 TEST(QtWindow, WithoutADisplayItSaysSo) {
