@@ -9,6 +9,7 @@
 #include "console/key_buffer.h"
 #include "console/screen.h"
 #include "core/process.h"
+#include "host/midi_settings_dialog.h"
 #include "host/x68k_view.h"
 #include "midi/midi_output.h"
 
@@ -54,9 +55,6 @@ AppController::AppController(int scale) {
   QMenu *midi = menuBar()->addMenu(QStringLiteral("MIDI"));
   QAction *settings = midi->addAction(QStringLiteral("MIDI Settings..."));
   QObject::connect(settings, &QAction::triggered, this, [this] { midiSettingsDialog(); });
-  // The choice of the two output devices comes with the playback work
-  // (midiSettingsDialog); until then the entry is shown disabled.
-  settings->setEnabled(false);
   QAction *silence = midi->addAction(QStringLiteral("Silence all sound"));
   QObject::connect(silence, &QAction::triggered, this, [this] { allSoundOff(); });
 
@@ -67,10 +65,7 @@ AppController::AppController(int scale) {
   QObject::connect(&end_timer_, &QTimer::timeout, this, [this] { try_end(); });
 }
 
-void AppController::midiSettingsDialog() {
-  // Not built yet: the dialog that chooses the devices of ports A and B and
-  // keeps them in "midiout1" and "midiout2".
-}
+void AppController::midiSettingsDialog() { midi_settings_dialog(this); }
 
 void AppController::allSoundOff() { CoreMIDIAllSoundOff(); }
 

@@ -1,0 +1,39 @@
+// The MIDI settings dialog: the list of output devices and the device of
+// each of the song's two ports, kept in the preferences as "devicelist",
+// "midiout1" (port A) and "midiout2" (port B).
+#pragma once
+#include <QDialog>
+#include <QStringList>
+
+class QComboBox;
+
+namespace quil {
+
+class MyDialogController : public QDialog {
+ public:
+  // Runs the named dialog modally on the interface thread; true when it
+  // ended through OK. "MIDISettings" is the one dialog there is; any other
+  // name runs nothing and gives false.
+  static bool runDialogWithNibName(const char *name, QWidget *parent = nullptr);
+
+  // OK stores the choices and ends the dialog; Cancel (also Escape or
+  // closing the window) ends it and leaves putting back to the caller.
+  void okPressed();
+  void cancelPressed();
+
+ private:
+  explicit MyDialogController(QWidget *parent);
+
+  QComboBox *port_[2];
+};
+
+// The names of all output destinations, by index from 0 until the first
+// index without a name.
+QStringList midi_device_names();
+
+// The menu action: stores the device list, runs the dialog, and on OK
+// binds port slots 0 and 1 to the devices named by "midiout1" and
+// "midiout2"; on Cancel puts both names back as they were.
+void midi_settings_dialog(QWidget *parent);
+
+}  // namespace quil
