@@ -12,6 +12,7 @@
 #include "core/options.h"
 #include "core/song_store.h"
 #include "editor/message_line.h"
+#include "files/file_read.h"
 #include "files/file_replace.h"
 #include "files/rcp_header.h"
 #include "files/song_image.h"
@@ -22,62 +23,12 @@ namespace quil {
 
 namespace {
 
-// Reads at most max bytes of a file into a block the caller frees. Returns
-// 0, or -1 after "File not found." when it cannot be opened or read, -2 when
-// the file is larger than max (nothing read), -3 when memory runs out.
+// Reads a song or Standard MIDI File whole; "File not found." when it
+// cannot be opened or read.
 int read_whole(const char *path, long max, bool refuse_larger, u8 **data, long *len) {
-  std::FILE *f = fopen2(path, "rb");
-  if (!f) {
-    msg("File not found.");
-    return -1;
-  }
-  struct stat st;
-  long cap = 65536 < max ? 65536 : max;
-  if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode)) {
-    if (refuse_larger && st.st_size > max) {
-      std::fclose(f);
-      return -2;
-    }
-    // One byte more than the file holds, so that its end is seen at once.
-    cap = st.st_size < max ? static_cast<long>(st.st_size) + 1 : max;
-  }
-  u8 *buf = static_cast<u8 *>(std::malloc(static_cast<std::size_t>(cap)));
-  long n = 0;
-  while (buf) {
-    if (n == cap) {
-      if (cap >= max) {
-        // A file that grew past a refused size is refused too.
-        if (refuse_larger && std::fgetc(f) != EOF) {
-          std::free(buf);
-          std::fclose(f);
-          return -2;
-        }
-        break;
-      }
-      cap = cap > max / 2 ? max : cap * 2;
-      u8 *grown = static_cast<u8 *>(std::realloc(buf, static_cast<std::size_t>(cap)));
-      if (!grown) std::free(buf);
-      buf = grown;
-      if (!buf) break;
-    }
-    std::size_t got = std::fread(buf + n, 1, static_cast<std::size_t>(cap - n), f);
-    if (got == 0) break;
-    n += static_cast<long>(got);
-  }
-  if (!buf) {
-    std::fclose(f);
-    return -3;
-  }
-  bool bad = std::ferror(f) != 0;
-  std::fclose(f);
-  if (bad) {
-    std::free(buf);
-    msg("File not found.");
-    return -1;
-  }
-  *data = buf;
-  *len = n;
-  return 0;
+  int r = file_read_whole(name_conv(path), max, refuse_larger, data, len);
+  if (r == READ_FAILED) msg("File not found.");
+  return r;
 }
 
 // Standard MIDI File: converted into an RCP image, which is then read as a
@@ -86,8 +37,8 @@ int smf_load(const char *path, int mode) {
   u8 *file = nullptr;
   long len = 0;
   int r = read_whole(path, INT_MAX, true, &file, &len);
-  if (r == -2) msg("Invalid file format.");
-  if (r == -3) msg("Out of memory.");
+  if (r == READ_TOO_LARGE) msg("Invalid file format.");
+  if (r == READ_NO_MEMORY) msg("Out of memory.");
   if (r != 0) return -1;
   u8 *image = static_cast<u8 *>(std::malloc(RCP_IMAGE_SIZE));
   if (!image) {
@@ -169,7 +120,7 @@ int dload(const char *path, int mode) {
   u8 *data = nullptr;
   long len = 0;
   int r = read_whole(path, RCP_IMAGE_MAX, false, &data, &len);
-  if (r == -3) msg("Out of memory.");
+  if (r == READ_NO_MEMORY) msg("Out of memory.");
   if (r != 0) return -1;
   r = load_song_image(data, len, mode);
   std::free(data);

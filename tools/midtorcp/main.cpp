@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/file_read.h"
+
 #include "midi/smf_import.h"
 
 namespace {
@@ -13,32 +15,6 @@ namespace {
 int fail(const char *what, const char *name, const char *why) {
   std::fprintf(stderr, "midtorcp: %s %s: %s\n", what, name, why);
   return 1;
-}
-
-// The whole file in a block the caller frees; nullptr with errno set.
-quil::u8 *read_all(const char *name, int *size) {
-  std::FILE *f = std::fopen(name, "rb");
-  if (!f) return nullptr;
-  quil::u8 *data = nullptr;
-  long n = -1;
-  if (std::fseek(f, 0, SEEK_END) == 0) n = std::ftell(f);
-  if (n >= 0 && std::fseek(f, 0, SEEK_SET) != 0) n = -1;
-  if (n < 0) {
-    errno = errno ? errno : EIO;
-  } else if (n >= INT_MAX) {
-    errno = EFBIG;
-  } else if ((data = static_cast<quil::u8 *>(std::malloc(n ? n : 1))) != nullptr) {
-    if (std::fread(data, 1, n, f) != static_cast<std::size_t>(n)) {
-      errno = std::ferror(f) ? EIO : ENODATA;
-      std::free(data);
-      data = nullptr;
-    }
-  }
-  int e = errno;
-  std::fclose(f);
-  errno = e;
-  *size = static_cast<int>(n);
-  return data;
 }
 
 }  // namespace
@@ -50,7 +26,7 @@ int main(int argc, char **argv) {
   }
   const char *in = argv[1], *out = argv[2];
   int size = 0;
-  quil::u8 *smf = read_all(in, &size);
+  quil::u8 *smf = quil::file_read_all(in, INT_MAX - 1, &size);
   if (!smf) return fail("cannot read", in, std::strerror(errno));
   auto *image = static_cast<quil::u8 *>(std::malloc(quil::RCP_IMAGE_SIZE));
   if (!image) {

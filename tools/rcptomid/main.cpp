@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/file_read.h"
+
 #include "midi/rcp_convert.h"
 #include "midi/smf_export.h"
 
@@ -17,41 +19,6 @@ int fail(const char *fmt, const char *name, const char *why = nullptr) {
   if (why) std::fprintf(stderr, ": %s", why);
   std::fputc('\n', stderr);
   return 1;
-}
-
-// Reads the whole file; nullptr on failure (errno set).
-quil::u8 *read_file(const char *name, int *size) {
-  std::FILE *f = std::fopen(name, "rb");
-  if (!f) return nullptr;
-  quil::u8 *data = nullptr;
-  std::size_t len = 0, cap = 0;
-  for (;;) {
-    if (len == cap) {
-      std::size_t ncap = cap ? cap * 2 : 65536;
-      if (ncap > static_cast<std::size_t>(MAX_INPUT)) ncap = MAX_INPUT;
-      if (ncap == cap) {
-        errno = EFBIG;
-        break;
-      }
-      auto *p = static_cast<quil::u8 *>(std::realloc(data, ncap));
-      if (!p) break;
-      data = p;
-      cap = ncap;
-    }
-    std::size_t n = std::fread(data + len, 1, cap - len, f);
-    len += n;
-    if (n == 0) {
-      if (std::ferror(f)) break;
-      std::fclose(f);
-      *size = static_cast<int>(len);
-      return data;
-    }
-  }
-  int e = errno;
-  std::fclose(f);
-  std::free(data);
-  errno = e ? e : EIO;
-  return nullptr;
 }
 
 // Says why the converter refused the song's header.
@@ -78,7 +45,7 @@ int main(int argc, char **argv) {
   }
   const char *in = argv[1], *out = argv[2];
   int size = 0;
-  quil::u8 *image = read_file(in, &size);
+  quil::u8 *image = quil::file_read_all(in, MAX_INPUT, &size);
   if (!image) return fail("cannot read %s", in, std::strerror(errno));
   quil::u8 *smf = nullptr;
   int n = quil::rcpconv(image, size, &smf);

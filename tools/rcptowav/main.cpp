@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/file_read.h"
+
 #include "host/synth_wav.h"
 #include "midi/player.h"
 
@@ -12,39 +14,6 @@ namespace {
 
 constexpr long MAX_INPUT = 64L << 20;
 constexpr quil::u64 TAIL_NS = 1000000000ULL;  // room for the last notes to fade
-
-quil::u8 *read_file(const char *name, int *size) {
-  std::FILE *f = std::fopen(name, "rb");
-  if (!f) return nullptr;
-  quil::u8 *data = nullptr;
-  long len = 0, cap = 0;
-  for (;;) {
-    if (len == cap) {
-      long ncap = cap ? cap * 2 : 65536;
-      if (cap >= MAX_INPUT) {
-        errno = EFBIG;
-        break;
-      }
-      auto *p = static_cast<quil::u8 *>(std::realloc(data, static_cast<std::size_t>(ncap)));
-      if (!p) break;
-      data = p;
-      cap = ncap;
-    }
-    std::size_t n = std::fread(data + len, 1, static_cast<std::size_t>(cap - len), f);
-    len += static_cast<long>(n);
-    if (n == 0) {
-      if (std::ferror(f)) break;
-      std::fclose(f);
-      *size = static_cast<int>(len);
-      return data;
-    }
-  }
-  int e = errno;
-  std::fclose(f);
-  std::free(data);
-  errno = e ? e : EIO;
-  return nullptr;
-}
 
 struct render {
   quil::synth_wav *w;
@@ -66,7 +35,7 @@ int main(int argc, char **argv) {
     return 2;
   }
   int size = 0;
-  quil::u8 *image = read_file(argv[1], &size);
+  quil::u8 *image = quil::file_read_all(argv[1], MAX_INPUT, &size);
   if (!image) {
     std::fprintf(stderr, "rcptowav: cannot read %s: %s\n", argv[1], std::strerror(errno));
     return 1;
