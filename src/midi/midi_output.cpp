@@ -70,7 +70,9 @@ int CoreMIDIDeviceCount() {
 }
 
 const char *CoreMIDIDeviceNameAtIndex(int index) {
-  static char name[MIDI_NAME_MAX];
+  // One buffer per thread: the interface thread (settings dialog) and the
+  // core thread may both ask for names.
+  thread_local char name[MIDI_NAME_MAX];
   std::lock_guard<std::mutex> hold(out_lock);
   return name_locked(index, name, sizeof name) == 0 ? name : nullptr;
 }
