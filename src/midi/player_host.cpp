@@ -63,6 +63,7 @@ void engine() {
     next_earliest[p] = start;
   }
   send_ctx c{0, 0, static_cast<u64>(MIDI_OFFSET_US) * 1000};
+  u64 last_t = start;
   while (!stop_playing) {
     long long step = 0;
     const u8 *b = nullptr;
@@ -78,7 +79,12 @@ void engine() {
     c.port = port;
     c.t = t;
     player_wire_form(b, len, send_packet, &c);
+    if (t > last_t) last_t = t;
   }
+  // Messages go out up to a second ahead: the song is still playing until
+  // its last one is due, so the player stays "playing" (and can be stopped)
+  // until then.
+  if (!stop_playing) sleep_until(last_t);
 }
 
 void thread_body() {

@@ -88,8 +88,12 @@ TEST_F(PlayerHost, StampsFollowTheTempoMapWithSpacingAndPacing) {
   play(song);
   EXPECT_EQ(is_coremidi_playing(), 1);  // playing from the start request on
   ASSERT_TRUE(wait_end(3000));
+  u64 ended = midi_now();
   std::vector<sent> v = taken();
   ASSERT_GE(v.size(), 8u);
+  // The player counts as playing until its last message is due, not only
+  // until the messages are scheduled.
+  EXPECT_GE(ended, v.back().stamp);
   u64 start = v[0].stamp;
   EXPECT_GE(start, before);
   EXPECT_EQ(v[0].hex, "90 3C 64");
