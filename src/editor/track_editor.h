@@ -80,4 +80,9 @@ extern int ed_shift;  // SHIFT 1, CTRL 2, OPT.1 4, OPT.2 8
 // read keys past modifier events).
 void ed_sync_shift();
 
+// Input fields on the cursor row at console column col: a number (vinput)
+// and a text (sinput), each taking the modifier state back afterwards.
+int ed_number_field(int col, int value, int mode);
+void ed_text_field(int col, char *buf, int mode);
+
 }  // namespace quil

@@ -51,18 +51,10 @@ int insert_event(u8 code, u8 b1 = 0, u8 b2 = 0, u8 b3 = 0) {
   return 0;
 }
 
-// Asks for a number in a field at column `col` of the cursor row.
-int ask(int col, int value, int mode) {
-  _iocs_b_locate(col, ed.row + WIN_TOP);
-  int v = vinput(value, mode);
-  ed_sync_shift();
-  return v;
-}
-
 void repeat_end() {
   ed_backup();
   if (insert_event(EV_REPEAT_END) != 0) return;
-  int v = ask(22, 0, 0x903);
+  int v = ed_number_field(22, 0, 0x903);
   if (es) {
     ed_restore();
     ed_changed();
@@ -104,7 +96,7 @@ void same_measure() {
   if (insert_event(EV_SAME_MEASURE) != 0) return;
   for (;;) {
     msg("SAME MEAS");
-    int v = ask(22, 0, 0x903);
+    int v = ed_number_field(22, 0, 0x903);
     if (es) {
       msg_clr();
       ed_restore();

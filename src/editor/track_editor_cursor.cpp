@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "core/song_store.h"
 #include "editor/event_model.h"
+#include "editor/toolkit_input.h"
 #include "editor/toolkit_keys.h"
 #include "editor/toolkit_labels.h"
 #include "editor/track_editor.h"
@@ -113,5 +114,18 @@ int ed_key() {
 }
 
 void ed_sync_shift() { ed_shift = _iocs_b_sftsns() & 15; }
+
+int ed_number_field(int col, int value, int mode) {
+  _iocs_b_locate(col, ed.row + WIN_TOP);
+  int v = vinput(value, mode);
+  ed_sync_shift();
+  return v;
+}
+
+void ed_text_field(int col, char *buf, int mode) {
+  _iocs_b_locate(col, ed.row + WIN_TOP);
+  sinput(buf, mode);
+  ed_sync_shift();
+}
 
 }  // namespace quil

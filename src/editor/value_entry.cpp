@@ -37,20 +37,6 @@ int wrap(int v, int lo, int hi) {
 bool timed(int code) { return code >= 0x80 && code <= EV_LAST_TIMED; }
 bool roland(int code) { return code >= 0xDD && code <= 0xDF; }
 
-// A text field of the cursor row at console column col.
-void text_field(int col, char *buf, int mode) {
-  _iocs_b_locate(col, ed.row + WIN_TOP);
-  sinput(buf, mode);
-  ed_sync_shift();
-}
-
-int number_field(int col, int value, int mode) {
-  _iocs_b_locate(col, ed.row + WIN_TOP);
-  int v = vinput(value, mode);
-  ed_sync_shift();
-  return v;
-}
-
 void field_left() {
   if (ed.col > 0) {
     --ed.col;
@@ -114,7 +100,7 @@ void note_value(int pos, int ch) {
   ed.col = 0;
   char buf[8] = {static_cast<char>(ch), 0};
   for (;;) {
-    text_field(12, buf, 0x504);
+    ed_text_field(12, buf, 0x504);
     if (es) {
       ed_redraw(ed.row);
       return;
@@ -132,7 +118,7 @@ void measure_value(int pos, int d) {
   ed.col = 1;
   char buf[8] = {static_cast<char>(d), 0};
   for (;;) {
-    text_field(21, buf, 0x504 | IN_NUMERIC);
+    ed_text_field(21, buf, 0x504 | IN_NUMERIC);
     if (es) {
       ed_redraw(ed.row);
       return;
@@ -161,14 +147,14 @@ void digit_value(int pos, int ch) {
   if (code == EV_PITCH && col >= 2) {
     ed.col = 3;
     // The cursor starts after the digit that opened the field.
-    text_field(32, buf, 0x505 | IN_NUMERIC);
+    ed_text_field(32, buf, 0x505 | IN_NUMERIC);
     if (es) return ed_redraw(ed.row);
     store_bend(pos, str_val(buf));
     return after_value(ecode);
   }
   if ((code == EV_PROGRAM || code == EV_BANKPROG) && col >= 2) {
     if (code == EV_PROGRAM) ed.col = col = 2;
-    text_field(28, buf, 0x704 | IN_NUMERIC);
+    ed_text_field(28, buf, 0x704 | IN_NUMERIC);
     // DOWN opens the tone selection list (timsel) once it exists; until
     // then it leaves the field without storing.
     if (es || ecode == E_DOWN) return ed_redraw(ed.row);
@@ -178,19 +164,19 @@ void digit_value(int pos, int ch) {
     return after_value(ecode);
   }
   if (code == EV_MIDI_CH && col == 2) {
-    text_field(col * 6 + 15, buf, 0x504);
+    ed_text_field(col * 6 + 15, buf, 0x504);
     if (es) return ed_redraw(ed.row);
     ev_at(pos)[2] = static_cast<u8>(strch(e[2], buf));
     return after_value(ecode);
   }
   if (roland(code) && col >= 2 && (cmdflag & CMD_ROL_HEX_ON)) {
-    text_field(col * 6 + 15, buf, 0x504 | IN_NUMERIC);
+    ed_text_field(col * 6 + 15, buf, 0x504 | IN_NUMERIC);
     if (es) return ed_redraw(ed.row);
     std::strncat(buf, "H", sizeof buf - std::strlen(buf) - 1);
     ev_at(pos)[col] = static_cast<u8>(str_val(buf) & 0x7F);
     return after_value(ecode);
   }
-  text_field(col * 6 + 15, buf, 0x504 | IN_NUMERIC);
+  ed_text_field(col * 6 + 15, buf, 0x504 | IN_NUMERIC);
   if (es) return ed_redraw(ed.row);
   ev_at(pos)[col] = field_value(code, col, str_val(buf));
   after_value(ecode);
@@ -221,14 +207,14 @@ void letter_entry(int c) {
   if (code == EV_MIDI_CH && (c == 'A' || c == 'B')) {
     char buf[8] = {static_cast<char>(c), 0};
     int col = ed.col < 2 ? 2 : ed.col;
-    text_field(col * 6 + 14, buf, 0x504);
+    ed_text_field(col * 6 + 14, buf, 0x504);
     if (es) return ed_redraw(ed.row);
     ev_at(pos)[2] = static_cast<u8>(strch(e[2], buf));
     return after_value(ecode);
   }
   if (roland(code) && ed.col >= 2 && (cmdflag & CMD_ROL_HEX_ON)) {
     if (c > 'F') return;
-    int v = number_field(ed.col * 6 + 14, c - 'A' + 10, 0x2304);
+    int v = ed_number_field(ed.col * 6 + 14, c - 'A' + 10, 0x2304);
     if (es) return ed_redraw(ed.row);
     ev_at(pos)[ed.col] = static_cast<u8>(v & 0x7F);
     return after_value(ecode);

@@ -32,19 +32,6 @@ bool rhythm() { return trrhy[track] & 0x80; }
 
 void redraw_line() { trk_dis(ed.row + WIN_TOP, ed.pos(), 1); }
 
-int number_field(int col, int value, int mode) {
-  _iocs_b_locate(col, ed.row + WIN_TOP);
-  int v = vinput(value, mode);
-  ed_sync_shift();
-  return v;
-}
-
-void text_field(int col, char *buf, int mode) {
-  _iocs_b_locate(col, ed.row + WIN_TOP);
-  sinput(buf, mode);
-  ed_sync_shift();
-}
-
 // Inserts a new line at pos holding e, ready to be cancelled.
 bool open_line(int pos, const u8 *e) {
   ed_backup();
@@ -97,9 +84,9 @@ int ret(int pos, int, int, int first) {
         buf[0] = static_cast<char>(first);
         buf[1] = 0;
         first = 0;
-        text_field(12, buf, 0x504);
+        ed_text_field(12, buf, 0x504);
       } else {
-        text_field(12, buf, 0x904);
+        ed_text_field(12, buf, 0x904);
       }
       if (es) {
         end = E_ESC;
@@ -122,7 +109,7 @@ int ret(int pos, int, int, int first) {
       field = 1;
     } else if (field == 1) {
       fnc_dis(LABELS_STGT);
-      int v = number_field(22, n[1], 0x904);
+      int v = ed_number_field(22, n[1], 0x904);
       if (es) {
         end = E_ESC;
         break;
@@ -138,7 +125,7 @@ int ret(int pos, int, int, int first) {
       fnc_dis(LABELS_STGT);
       n = ev_at(pos);
       int start = n[1] == old_st ? n[2] : clamp(n[1] - 1, 0, 255);
-      int v = number_field(28, start, 0x904);
+      int v = ed_number_field(28, start, 0x904);
       if (es) {
         end = E_ESC;
         break;
@@ -153,7 +140,7 @@ int ret(int pos, int, int, int first) {
       } else field = 3;
     } else {
       fnc_dis(LABELS_VELOCITY);
-      int v = number_field(34, n[3], 0x903);
+      int v = ed_number_field(34, n[3], 0x903);
       if (es) {
         end = E_ESC;
         break;
@@ -185,7 +172,7 @@ int spcon(int pos, int) {
   char name[8] = "";
   int given = -1, code = 0;
   for (;;) {
-    text_field(15, name, 0x305);
+    ed_text_field(15, name, 0x305);
     if (es || ecode == E_DOWN) break;
     code = spc_code(name, &given);
     break;
@@ -213,7 +200,7 @@ int spcon(int pos, int) {
   if (code == EV_TEMPO && e[2] == 0) e[2] = 64;
   trk_cluc();
   redraw_line();
-  int v = number_field(22, 0, 0x904);
+  int v = ed_number_field(22, 0, 0x904);
   if (es) {
     cancel_line();
     return 0;
@@ -223,7 +210,7 @@ int spcon(int pos, int) {
   bool rol_hex = code >= 0xDD && code <= 0xDF && (cmdflag & CMD_ROL_HEX_ON);
   if (code == EV_PITCH) {
     char buf[8] = "";
-    text_field(32, buf, 0x905);
+    ed_text_field(32, buf, 0x905);
     if (es) {
       cancel_line();
       return 0;
@@ -239,7 +226,7 @@ int spcon(int pos, int) {
     // Unless "#TONESEL=OFF", the tone selection list (timsel) is offered
     // here once it exists.
     int d = (cmdflag & CMD_PROG_MIN_1) ? 1 : 0;
-    int p = number_field(28, ev_at(pos)[2] + d, 0xB03);
+    int p = ed_number_field(28, ev_at(pos)[2] + d, 0xB03);
     if (es) {
       cancel_line();
       return 0;
@@ -251,11 +238,11 @@ int spcon(int pos, int) {
       int b2 = ev_at(pos)[2];
       int got;
       if (rol_hex) {
-        got = number_field(28, b2, 0x2904);
+        got = ed_number_field(28, b2, 0x2904);
       } else {
         char buf[8];
         std::snprintf(buf, sizeof buf, "%d", b2);
-        text_field(28, buf, 0x904);
+        ed_text_field(28, buf, 0x904);
         got = code == EV_MIDI_CH ? strch(b2, buf) : str_val(buf);
       }
       if (es) {
@@ -270,7 +257,7 @@ int spcon(int pos, int) {
   }
   redraw_line();
   if (!prog && code != EV_AFTER_K && code != EV_PITCH && code != EV_MIDI_CH) {
-    int b3 = number_field(33, ev_at(pos)[3], rol_hex ? 0x2904 : 0x904);
+    int b3 = ed_number_field(33, ev_at(pos)[3], rol_hex ? 0x2904 : 0x904);
     if (es) {
       cancel_line();
       return 0;
