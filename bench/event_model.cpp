@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "core/event_model.h"
 #include "core/settings.h"
 #include "core/song_store.h"
-#include "editor/event_model.h"
 
 using namespace quil;
 

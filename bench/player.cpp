@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/song_store.h"
 #include "files/rcp_header.h"
 #include "midi/midi_output.h"
 #include "midi/player.h"

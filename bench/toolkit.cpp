@@ -7,10 +7,10 @@
 
 #include "console/iocs.h"
 #include "console/screen.h"
-#include "editor/text_util.h"
-#include "editor/toolkit_format.h"
-#include "editor/toolkit_help_text.h"
-#include "editor/toolkit_labels.h"
+#include "core/text_util.h"
+#include "ui/toolkit_format.h"
+#include "ui/toolkit_help_text.h"
+#include "ui/toolkit_labels.h"
 
 namespace {
 

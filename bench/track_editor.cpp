@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "core/event_model.h"
 #include "core/settings.h"
 #include "core/song_store.h"
-#include "editor/event_model.h"
-#include "editor/same_shift.h"
 #include "editor/track_editor.h"
 #include "editor/track_screen.h"
+#include "transform/same_shift.h"
 
 using namespace quil;
 

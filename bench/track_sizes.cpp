@@ -6,8 +6,8 @@
 
 #include "core/settings.h"
 #include "core/song_store.h"
-#include "editor/step_total.h"
-#include "tracks/track_sizes.h"
+#include "core/step_total.h"
+#include "song/track_sizes.h"
 
 using namespace quil;
 

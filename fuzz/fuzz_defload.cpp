@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/config_tables.h"
 #include "core/settings.h"
 #include "core/work_area.h"
 #include "files/config.h"

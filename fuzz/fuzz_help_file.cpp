@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "editor/toolkit_help_text.h"
+#include "ui/toolkit_help_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   using namespace quil;

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/host_settings.h"
 #include "console/key_tables.h"
+#include "files/host_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   char line[512];

@@ -12,15 +12,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/host_api.h"
-#include "console/iocs.h"
-#include "core/glyphs.h"
-#include "core/main_menu.h"
+#include "core/message.h"
 #include "core/settings.h"
 #include "core/song_store.h"
 #include "core/work_area.h"
-#include "editor/message_line.h"
-#include "midi/player_entries.h"
 
 extern char **environ;
 
@@ -98,6 +93,10 @@ void strip_drive_prefixes(char *line) {
 
 }  // namespace
 
+char tmp_file_name[4096];
+volatile int player_pid = 0;
+void (*exit_notice)(int status) = nullptr;
+
 void install_signal_handlers() {
   struct sigaction sa{};
   sigemptyset(&sa.sa_mask);
@@ -119,24 +118,9 @@ void Exit(int status) {
     signal(SIGCHLD, SIG_DFL);
     end_player();
   }
-  host_before_exit(status);
+  if (exit_notice) exit_notice(status);
   std::fflush(nullptr);
   _exit(status);
-}
-
-void end_proc() {
-  msg_clr();
-  tpl(0);
-  _iocs_g_clr_on();
-  _iocs_crtmod(17);
-  _dos_c_fnkmod(0);
-  _dos_c_curon();
-  _iocs_ledmod(4, 0);
-  if (!(cmdflag & CMD_NO_EXIT_COPY)) bufset();
-  _dos_fnckeyst(0, fnckey0);
-  fonset(fonbuf);
-  close_midi_port();
-  Exit(0);
 }
 
 void spawn_attr_init(posix_spawnattr_t *attr) {

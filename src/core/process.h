@@ -5,8 +5,17 @@
 
 namespace quil {
 
+// Ends the process: frees the work area when no player reads it, removes the
+// temporary play file, ends an external player, tells the host
+// (exit_notice), flushes the streams and exits with status.
 [[noreturn]] void Exit(int status);
-[[noreturn]] void end_proc();
+// Set by the layer that knows the host; Exit calls it last.
+extern void (*exit_notice)(int status);
+
+// The external player's process and temporary song file, which Exit and the
+// signal handlers clean up.
+extern char tmp_file_name[4096];  // empty when none
+extern volatile int player_pid;   // 0 when none
 int exe(const char *command);
 int child(const char *command);
 void install_signal_handlers();

@@ -2,8 +2,8 @@
 // (same_cluc, dclr).
 #include <cstring>
 
+#include "core/event_model.h"
 #include "core/song_store.h"
-#include "editor/event_model.h"
 
 namespace quil {
 

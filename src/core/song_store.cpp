@@ -2,14 +2,16 @@
 
 #include <cstring>
 
+#include "core/config_tables.h"
+#include "core/event_model.h"
+#include "core/message.h"
+#include "core/module_data.h"
 #include "core/settings.h"
-#include "editor/event_model.h"
-#include "editor/message_line.h"
-#include "editor/text_util.h"
-#include "files/config.h"
-#include "special/module_control.h"
+#include "core/text_util.h"
 
 namespace quil {
+
+const char rcp_id[] = "RED-IZ98V2.0(C)RERU DI ROVAR\r\n";
 
 char mtitle[65];
 char memo[12][29];
@@ -156,6 +158,18 @@ void size_ref() {
   }
   buff_free += tr_alc[TRACKS - 1] - tr_len[TRACKS - 1];
   tr_alc[TRACKS - 1] = tr_len[TRACKS - 1];
+}
+
+int free_events() {
+  int spare = buff_free;
+  for (int t = 0; t < TRACKS; ++t) spare += tr_alc[t] - tr_len[t];
+  return spare / EVENT;
+}
+
+int used_events() {
+  int used = 0;
+  for (int t = 0; t < TRACKS; ++t) used += tr_len[t];
+  return (used - TRACKS * EVENT) / EVENT;
 }
 
 }  // namespace quil

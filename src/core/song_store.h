@@ -13,6 +13,8 @@ constexpr int SONG_HEADER = 1414;   // song header of the RCP layout
 constexpr int TRACK_HEADER = 44;    // track header of the RCP layout
 constexpr int TAGS = 24;
 
+extern const char rcp_id[];  // identification text at the start of a song
+
 // Song header fields.
 extern char mtitle[65];
 extern char memo[12][29];
@@ -60,6 +62,9 @@ int size_change(int t, int n);
 int size_max(int t);
 int trk_check(int n);
 void trk_delete(int pos, int n);
+// Free space of the track area and space in use by events, in events.
+int free_events();
+int used_events();
 
 // Clean-ups of event data (song_cleanup.cpp).
 int gomi_cut(u8 *events, int n);
@@ -68,11 +73,5 @@ void dclr();
 // Sets a track's length to n cleaned bytes (at least one end event) and writes
 // its end event; used by every loader after gomi_cut.
 void trk_set_loaded(int t, int n);
-
-// Song and single-track images in the driver work area (song_transfer.cpp).
-int bufset();
-int bufload();
-int bufset_trk(int t);
-int bufload_trk(int t);
 
 }  // namespace quil

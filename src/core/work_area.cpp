@@ -5,12 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/config_tables.h"
+#include "core/module_data.h"
 #include "core/process.h"
 #include "core/song_store.h"
-#include "editor/text_util.h"
-#include "files/config.h"
-#include "midi/player_entries.h"
-#include "special/module_control.h"
+#include "core/text_util.h"
 
 namespace quil {
 
@@ -66,6 +65,21 @@ u8 *gsd_adr = nullptr;
 void null_func() {}
 void null_func_char(char) {}
 
+namespace {
+void null_func_message(const u8 *) {}
+int no_input() { return -1; }
+
+// What a new area's entries call: nothing, until the player and the MIDI
+// device register theirs.
+rcd_entries s_entries = {null_func, null_func, null_func, null_func,
+                         [](int) {}, no_input, null_func_char, null_func_message};
+}  // namespace
+
+void rcd_entries_register(const rcd_entries &entries) {
+  s_entries = entries;
+  rcd_entry = entries;
+}
+
 void rcd_check() {
   void *block = std::calloc(1, RCD_AREA_SIZE);
   if (!block) {
@@ -94,14 +108,7 @@ void rcd_check() {
   rcd->gsd_adr = RCD_GSD_OFFSET;
   rcd->smf_adr = RCD_SMF_OFFSET;
 
-  rcd_entry.reset_entry = null_func;
-  rcd_entry.setup_entry = null_func;
-  rcd_entry.play_entry = _play_external_player;
-  rcd_entry.stop_entry = _stop_external_player;
-  rcd_entry.put_entry = put_midi_data;
-  rcd_entry.get_entry = get_midi_data;
-  rcd_entry.aux_out_entry = null_func_char;
-  rcd_entry.request_entry = request_midi_data;
+  rcd_entry = s_entries;
   for (u32 i = 0; i < 8; ++i) (&rcd->reset_entry)[i] = i + 1;
 
   rcd->play_state = 0;
@@ -138,8 +145,6 @@ void rcd_release() {
   data_adr = smf_adr = tone_adr = word_adr = gsd_adr = nullptr;
   std::free(block);
 }
-
-int rcd_open_device() { return open_midi_port(midi_port_name); }
 
 // Negative sizes and positions are refused: they would copy outside the
 // buffer. The returned end position tells the caller whether it fitted.

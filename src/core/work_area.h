@@ -122,7 +122,10 @@ extern u8 *gsd_adr;
 
 void rcd_check();
 void rcd_release();
-int rcd_open_device();
+// Sets the entries of the area and of every area rcd_check makes later (the
+// player and the MIDI device register theirs at start-up). Until then the
+// entries do nothing and get_entry reports no input (-1).
+void rcd_entries_register(const rcd_entries &entries);
 int rcp_buf_put(const void *src, int pos, int n);
 int rcp_buf_get(void *dst, int pos, int n);
 void tim_buf_trns();

@@ -5,18 +5,19 @@
 
 #include "console/iocs.h"
 #include "console/key_calls.h"
-#include "core/main_menu.h"
+#include "core/config_tables.h"
+#include "core/event_model.h"
+#include "core/message.h"
 #include "core/settings.h"
 #include "core/song_store.h"
-#include "editor/event_model.h"
-#include "editor/message_line.h"
-#include "editor/toolkit_input.h"
-#include "editor/toolkit_keys.h"
-#include "editor/toolkit_labels.h"
-#include "editor/toolkit_screen.h"
+#include "core/step_total.h"
 #include "editor/track_screen.h"
-#include "files/config.h"
-#include "tracks/track_sizes.h"
+#include "song/song_screen.h"
+#include "song/track_sizes.h"
+#include "ui/toolkit_input.h"
+#include "ui/toolkit_keys.h"
+#include "ui/toolkit_labels.h"
+#include "ui/toolkit_screen.h"
 
 namespace quil {
 

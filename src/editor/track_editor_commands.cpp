@@ -2,20 +2,21 @@
 #include <cstring>
 
 #include "console/iocs.h"
+#include "core/config_tables.h"
+#include "core/event_model.h"
+#include "core/message.h"
+#include "core/note_text.h"
 #include "core/settings.h"
 #include "core/song_store.h"
-#include "editor/event_model.h"
-#include "editor/message_line.h"
-#include "editor/note_text.h"
-#include "editor/same_shift.h"
-#include "editor/toolkit_help.h"
-#include "editor/toolkit_input.h"
-#include "editor/toolkit_keys.h"
-#include "editor/toolkit_screen.h"
 #include "editor/track_editor.h"
 #include "editor/track_screen.h"
-#include "files/config.h"
-#include "special/module_control.h"
+#include "midi/module_control.h"
+#include "transform/same_shift.h"
+#include "ui/scale_select.h"
+#include "ui/toolkit_help.h"
+#include "ui/toolkit_input.h"
+#include "ui/toolkit_keys.h"
+#include "ui/toolkit_screen.h"
 
 namespace quil {
 

@@ -3,14 +3,14 @@
 
 #include "console/iocs.h"
 #include "console/key_calls.h"
+#include "core/event_model.h"
 #include "core/settings.h"
 #include "core/song_store.h"
-#include "editor/event_model.h"
-#include "editor/toolkit_input.h"
-#include "editor/toolkit_keys.h"
-#include "editor/toolkit_labels.h"
 #include "editor/track_editor.h"
 #include "editor/track_screen.h"
+#include "ui/toolkit_input.h"
+#include "ui/toolkit_keys.h"
+#include "ui/toolkit_labels.h"
 
 namespace quil {
 

@@ -5,15 +5,15 @@
 #include <cstring>
 
 #include "console/dos_calls.h"
+#include "core/event_model.h"
+#include "core/message.h"
 #include "core/settings.h"
 #include "core/song_store.h"
-#include "editor/event_model.h"
-#include "editor/message_line.h"
-#include "editor/same_shift.h"
-#include "editor/toolkit_keys.h"
 #include "editor/track_editor.h"
 #include "editor/track_screen.h"
-#include "tracks/track_shift.h"
+#include "transform/same_shift.h"
+#include "transform/track_shift.h"
+#include "ui/toolkit_keys.h"
 
 namespace quil {
 

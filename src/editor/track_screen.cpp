@@ -6,14 +6,14 @@
 #include <cstring>
 
 #include "console/iocs.h"
+#include "core/config_tables.h"
+#include "core/event_model.h"
+#include "core/event_text.h"
 #include "core/settings.h"
 #include "core/song_store.h"
-#include "editor/event_model.h"
-#include "editor/event_text.h"
-#include "editor/toolkit_format.h"
-#include "editor/toolkit_keys.h"
-#include "editor/toolkit_screen.h"
-#include "files/config.h"
+#include "ui/toolkit_format.h"
+#include "ui/toolkit_keys.h"
+#include "ui/toolkit_screen.h"
 
 namespace quil {
 

@@ -1,13 +1,13 @@
 // The text of every kind of editor line.
 #include <cstring>
 
+#include "core/event_model.h"
+#include "core/event_text.h"
+#include "core/note_text.h"
 #include "core/settings.h"
 #include "core/song_store.h"
-#include "editor/event_model.h"
-#include "editor/event_text.h"
-#include "editor/note_text.h"
-#include "editor/toolkit_format.h"
 #include "editor/track_screen.h"
+#include "ui/toolkit_format.h"
 
 namespace quil {
 

@@ -5,19 +5,19 @@
 
 #include "console/host_requests.h"
 #include "console/iocs.h"
+#include "core/config_tables.h"
+#include "core/event_model.h"
+#include "core/event_text.h"
+#include "core/message.h"
+#include "core/note_text.h"
 #include "core/settings.h"
 #include "core/song_store.h"
-#include "editor/event_model.h"
-#include "editor/event_text.h"
-#include "editor/message_line.h"
-#include "editor/note_text.h"
-#include "editor/text_util.h"
-#include "editor/toolkit_input.h"
-#include "editor/toolkit_labels.h"
+#include "core/text_util.h"
 #include "editor/track_editor.h"
 #include "editor/track_screen.h"
 #include "editor/value_entry.h"
-#include "files/config.h"
+#include "ui/toolkit_input.h"
+#include "ui/toolkit_labels.h"
 
 namespace quil {
 

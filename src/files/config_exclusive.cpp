@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "files/config.h"
+#include "core/config_tables.h"
 #include "files/config_reader.h"
 
 namespace quil {

@@ -3,12 +3,12 @@
 // the line (after the key's own length).
 #include <cstring>
 
-#include "console/host_settings.h"
+#include "core/config_tables.h"
+#include "core/note_text.h"
 #include "core/settings.h"
-#include "editor/note_text.h"
-#include "editor/text_util.h"
-#include "files/config.h"
+#include "core/text_util.h"
 #include "files/config_reader.h"
+#include "files/host_settings.h"
 
 namespace quil {
 

@@ -2,8 +2,8 @@
 // the current list (tone names, tone lists, bank regions, rhythm table).
 #include <cstring>
 
-#include "editor/text_util.h"
-#include "files/config.h"
+#include "core/config_tables.h"
+#include "core/text_util.h"
 #include "files/config_reader.h"
 
 namespace quil {

@@ -1,3 +1,4 @@
+#include "core/config_tables.h"
 #include "files/config.h"
 
 namespace quil {

@@ -4,10 +4,11 @@
 #include <cstring>
 
 #include "console/dos_file.h"
+#include "core/config_tables.h"
+#include "core/message.h"
 #include "core/settings.h"
+#include "core/text_util.h"
 #include "core/work_area.h"
-#include "editor/message_line.h"
-#include "editor/text_util.h"
 #include "files/config.h"
 #include "files/config_reader.h"
 #include "files/paths.h"

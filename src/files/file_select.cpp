@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "console/host_requests.h"
-#include "editor/message_line.h"
+#include "core/message.h"
 
 namespace quil {
 

@@ -2,10 +2,11 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/settings.h"
-#include "editor/text_util.h"
+#include "core/text_util.h"
 
 namespace quil {
 
@@ -80,5 +81,30 @@ bool name_has_ext(const char *name, const char *ext) {
   const char *dot = std::strrchr(base, '.');
   return dot && std::strcmp(dot + 1, ext) == 0;
 }
+
+namespace {
+bool ext_is(const char *name, const char *upper, const char *lower) {
+  return name_has_ext(name, upper) || name_has_ext(name, lower);
+}
+}  // namespace
+
+// The extension starts at the last "." of the last path component, unless
+// that "." follows another "." (as in "a..b") .
+void strmfe(char *dst, const char *src, const char *ext) {
+  char buf[PATH_SIZE];
+  std::snprintf(buf, sizeof buf, "%s", src);
+  const char *base = path_last(buf);
+  char *dot = std::strrchr(const_cast<char *>(base), '.');
+  if (dot && dot > buf && dot[-1] == '.') dot = nullptr;
+  if (dot) dot[1] = 0;
+  std::size_t len = std::strlen(buf);
+  std::snprintf(buf + len, sizeof buf - len, "%s%s", dot ? "" : ".", ext);
+  std::strcpy(dst, buf);
+}
+
+bool is_mid_name(const char *name) { return ext_is(name, "MID", "mid"); }
+bool is_r36_name(const char *name) { return ext_is(name, "R36", "r36"); }
+bool is_rcp_name(const char *name) { return ext_is(name, "RCP", "rcp"); }
+bool is_mdf_name(const char *name) { return ext_is(name, "MDF", "mdf"); }
 
 }  // namespace quil

@@ -13,4 +13,16 @@ const char *path_last(const char *name);
 // "."), compared exactly: callers pass each accepted spelling.
 bool name_has_ext(const char *name, const char *ext);
 
+// Replaces the extension of the last path component of src with ext (or
+// appends it) into dst.
+void strmfe(char *dst, const char *src, const char *ext);
+
+// True when the last path component of name has that extension, in one of
+// the two exact spellings (for example "RCP" or "rcp").
+bool is_mid_name(const char *name);
+bool is_r36_name(const char *name);
+bool is_rcp_name(const char *name);
+bool is_mdf_name(const char *name);
+
+
 }  // namespace quil

@@ -2,14 +2,13 @@
 
 #include <cstring>
 
-#include "core/options.h"
+#include "core/config_tables.h"
 #include "core/settings.h"
 #include "core/song_store.h"
-#include "files/config.h"
+#include "files/paths.h"
 
 namespace quil {
 
-const char rcp_id[] = "RED-IZ98V2.0(C)RERU DI ROVAR\r\n";
 
 namespace {
 

@@ -4,7 +4,6 @@
 
 namespace quil {
 
-extern const char rcp_id[];  // identification text at the start of a song
 
 void hedset(int ntracks);
 void hedread();

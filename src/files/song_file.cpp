@@ -9,11 +9,11 @@
 #include <cstdlib>
 
 #include "console/dos_file.h"
-#include "core/options.h"
+#include "core/message.h"
 #include "core/song_store.h"
-#include "editor/message_line.h"
 #include "files/file_read.h"
 #include "files/file_replace.h"
+#include "files/paths.h"
 #include "files/rcp_header.h"
 #include "files/song_image.h"
 #include "midi/smf_export.h"

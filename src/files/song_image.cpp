@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "core/message.h"
 #include "core/settings.h"
 #include "core/song_store.h"
-#include "editor/message_line.h"
+#include "core/step_total.h"
 #include "files/rcp_header.h"
-#include "tracks/track_sizes.h"
 
 namespace quil {
 

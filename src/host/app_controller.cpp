@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QProxyStyle>
 
+#include "app/main_menu.h"
 #include "console/host_requests.h"
 #include "console/key_buffer.h"
 #include "console/screen.h"

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/layer_hooks.h"
 #include "core/settings.h"
 
 namespace fs = std::filesystem;
@@ -75,6 +76,7 @@ std::string prepare_data_folder() {
 }
 
 int XQuil_start_main(core_entry entry, int argc, char **argv) {
+  install_layer_hooks();
   std::string folder = prepare_data_folder();
   if (folder.size() < 1000) std::snprintf(s_quil_default_path, PATH_SIZE, "%s", folder.c_str());
   else s_quil_default_path[0] = 0;

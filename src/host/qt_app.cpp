@@ -12,9 +12,9 @@
 #include <cstring>
 #include <string>
 
+#include "app/startup.h"
 #include "console/font.h"
 #include "core/process.h"
-#include "core/startup.h"
 #include "host/app_controller.h"
 #include "host/core_thread.h"
 #include "host/midi_destinations.h"

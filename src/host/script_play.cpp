@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "core/play_prep.h"
 #include "core/work_area.h"
+#include "play/play_prep.h"
 
 namespace quil {
 

@@ -17,10 +17,10 @@
 #include <cstring>
 #include <thread>
 
+#include "core/config_tables.h"
+#include "core/message.h"
 #include "core/process.h"
 #include "core/work_area.h"
-#include "editor/message_line.h"
-#include "files/config.h"
 #include "midi/player.h"
 #include "midi/player_entries.h"
 #include "midi/smf_export.h"

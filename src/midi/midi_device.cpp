@@ -7,7 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "files/config.h"
+#include "core/config_tables.h"
 
 namespace quil {
 

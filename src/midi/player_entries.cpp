@@ -2,19 +2,17 @@
 
 #include <cstring>
 
-#include "core/song_store.h"
+#include "core/config_tables.h"
+#include "core/event_model.h"
 #include "core/settings.h"
+#include "core/song_store.h"
 #include "core/work_area.h"
-#include "editor/event_model.h"
-#include "files/config.h"
 #include "midi/external_player.h"
 #include "midi/midi_output.h"
 #include "midi/player.h"
 
 namespace quil {
 
-char tmp_file_name[4096];
-volatile int player_pid = 0;
 int bar_st[36][BAR_ROW];
 
 namespace {
@@ -25,6 +23,13 @@ void builtin_ended() {
 }
 
 }  // namespace
+
+void player_entries_register() {
+  rcd_entries_register({null_func, null_func, _play_external_player, _stop_external_player,
+                        put_midi_data, get_midi_data, null_func_char, request_midi_data});
+}
+
+int rcd_open_device() { return open_midi_port(midi_port_name); }
 
 void _play_external_player() {
   Quil_InitMeasureConversion();

@@ -7,6 +7,13 @@
 
 namespace quil {
 
+// Makes the work area's entries the player's and the MIDI device's (play,
+// stop, put, get, request), for the area and every later one.
+void player_entries_register();
+// Opens the MIDI device file of #MIDI_PORT= for the work area's put and get
+// entries.
+int rcd_open_device();
+
 void _play_external_player();
 void _stop_external_player();
 void request_midi_data(const u8 *message);
@@ -17,9 +24,6 @@ void _exit_external_player(int sig);
 // process and play_state.
 void player_reap();
 
-// External player state used by the process clean-up.
-extern char tmp_file_name[4096];  // temporary play file, empty when none
-extern volatile int player_pid;   // external player process, 0 when none
 extern int pipe_in_fd, pipe_out_fd;  // command pipes of a persistent player, -1 when none
 
 // Play position service: the step at which each measure of each track

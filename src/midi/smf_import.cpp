@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "core/song_store.h"
-#include "files/rcp_header.h"
 #include "midi/smf_import_state.h"
 
 namespace quil {

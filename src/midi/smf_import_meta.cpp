@@ -2,7 +2,7 @@
 // signature, channel prefix and port.
 #include <cstring>
 
-#include "editor/text_util.h"
+#include "core/text_util.h"
 #include "midi/smf_import_state.h"
 
 namespace quil::smfin {

@@ -1,7 +1,7 @@
 #include "tracks/track_list.h"
 
-#include "core/main_menu.h"
 #include "editor/track_editor.h"
+#include "song/song_screen.h"
 
 namespace quil {
 

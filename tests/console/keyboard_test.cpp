@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "console/dos_calls.h"
-#include "console/host_settings.h"
 #include "console/iocs.h"
 #include "console/key_buffer.h"
 #include "console/key_tables.h"
+#include "files/host_settings.h"
 
 namespace quil {
 namespace {

@@ -11,6 +11,7 @@
 #include "core/song_store.h"
 #include "core/work_area.h"
 #include "files/rcp_header.h"
+#include "files/song_transfer.h"
 #include "support/core_env.h"
 
 using namespace quil;

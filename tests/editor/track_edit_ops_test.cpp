@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "core/event_fixture.h"
+#include "core/event_model.h"
 #include "core/settings.h"
-#include "editor/event_fixture.h"
-#include "editor/event_model.h"
 #include "editor/track_editor.h"
 
 using namespace quil;

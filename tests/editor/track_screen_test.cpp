@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/event_fixture.h"
-#include "editor/event_model.h"
+#include "core/event_fixture.h"
+#include "core/event_model.h"
 #include "editor/track_screen.h"
 
 using namespace quil;

@@ -6,10 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include "core/config_tables.h"
+#include "core/module_data.h"
 #include "core/settings.h"
 #include "core/song_store.h"
 #include "files/config.h"
-#include "special/module_control.h"
 #include "support/core_env.h"
 
 namespace quil::test {

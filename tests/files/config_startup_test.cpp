@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "config_fixture.h"
-#include "core/startup.h"
 
 namespace quil::test {
 namespace {

@@ -97,4 +97,40 @@ TEST(Paths, Separators) {
 }
 
 }  // namespace
+TEST(Strmfe, ReplacesOrAddsTheExtension) {
+  struct {
+    const char *src, *ext, *want;
+  } cases[] = {
+      {"song.rcp", "R36", "song.R36"},
+      {"a..b", "x", "a..b.x"},
+      {"./name", "x", "./name.x"},
+      {".name", "x", ".x"},
+      {"dir.x/name", "RCP", "dir.x/name.RCP"},
+      {"dir/song.old.rcp", "MID", "dir/song.old.MID"},
+      {"song.", "RCP", "song.RCP"},
+      {"", "RCP", ".RCP"},
+  };
+  for (const auto &c : cases) {
+    char dst[PATH_SIZE];
+    strmfe(dst, c.src, c.ext);
+    EXPECT_STREQ(dst, c.want) << c.src;
+  }
+  char same[PATH_SIZE] = "in/place.mdf";
+  strmfe(same, same, "RCP");
+  EXPECT_STREQ(same, "in/place.RCP");
+}
+
+TEST(FileKinds, LookOnlyAtTheLastComponentsExtension) {
+  EXPECT_TRUE(is_mid_name("song.MID"));
+  EXPECT_TRUE(is_mid_name("a/b/song.mid"));
+  EXPECT_FALSE(is_mid_name("song.Mid"));
+  EXPECT_FALSE(is_mid_name("song.midi"));
+  EXPECT_FALSE(is_mid_name("x.MID/song.rcp"));
+  EXPECT_TRUE(is_rcp_name("my.midi/song.RCP"));
+  EXPECT_TRUE(is_r36_name("big.r36"));
+  EXPECT_FALSE(is_r36_name("r36"));
+  EXPECT_TRUE(is_mdf_name("pack.MDF"));
+  EXPECT_FALSE(is_mdf_name("pack.MDF.rcp"));
+}
+
 }  // namespace quil::test

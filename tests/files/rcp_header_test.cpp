@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/config_tables.h"
 #include "core/song_store.h"
-#include "files/config.h"
 #include "files/rcp_header.h"
 #include "support/core_env.h"
 #include "support/rcp_builder.h"

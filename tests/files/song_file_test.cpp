@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "core/config_tables.h"
 #include "core/settings.h"
 #include "core/song_store.h"
-#include "files/config.h"
 #include "files/song_file.h"
 #include "midi/smf_import.h"
 #include "support/core_env.h"

@@ -13,8 +13,9 @@
 #include <string>
 #include <thread>
 
+#include "core/config_tables.h"
+#include "core/process.h"
 #include "core/work_area.h"
-#include "files/config.h"
 #include "midi/external_player.h"
 #include "midi/player_entries.h"
 #include "support/core_env.h"

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "files/config.h"
+#include "core/config_tables.h"
 #include "midi/midi_device.h"
 #include "support/core_env.h"
 

@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/config_tables.h"
 #include "core/settings.h"
 #include "core/song_store.h"
 #include "core/work_area.h"
-#include "files/config.h"
 #include "midi/midi_output.h"
 #include "midi/player.h"
 #include "midi/player_entries.h"

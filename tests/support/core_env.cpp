@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/layer_hooks.h"
 #include "console/host_api.h"
 #include "core/settings.h"
 #include "core/song_store.h"
@@ -23,6 +24,7 @@ void capture(const char *text, std::size_t len) { s_output.append(text, len); }
 }  // namespace
 
 void core_setup(int track_kb, int buff_max_bytes) {
+  install_layer_hooks();
   host.terminal_out = capture;
   if (!rcd) rcd_check();
   static u8 *area = nullptr;

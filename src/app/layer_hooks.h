@@ -1,0 +1,13 @@
+// Connects the lower layers to the routines of the layers above them, which
+// they reach only through hooks: the message line, the work area's player
+// and MIDI device entries, and the clean-up at the process end.
+#pragma once
+
+namespace quil {
+
+// Installs every hook. XQuil_start_main calls it before the core thread
+// starts; anything else that uses the core without it (tests) calls it
+// first.
+void install_layer_hooks();
+
+}  // namespace quil

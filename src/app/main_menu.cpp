@@ -1,0 +1,154 @@
+#include "app/main_menu.h"
+
+#include "song/song_screen.h"
+
+#include "app/glyphs.h"
+#include "console/dos_calls.h"
+#include "console/host_requests.h"
+#include "console/iocs.h"
+#include "core/message.h"
+#include "core/process.h"
+#include "core/settings.h"
+#include "core/song_store.h"
+#include "core/work_area.h"
+#include "files/song_transfer.h"
+#include "midi/midi_device.h"
+#include "midi/module_control.h"
+#include "play/play_prep.h"
+#include "tracks/track_list.h"
+#include "ui/toolkit_keys.h"
+#include "ui/toolkit_screen.h"
+#include "ui/yes_no.h"
+
+namespace quil {
+
+namespace {
+
+enum : int {
+  M_LOAD, M_SAVE, M_EDIT, M_PLAY, M_RECORD, M_FILTER, M_TIMEKEY, M_TITLE, M_MEMO,
+  M_PART, M_RHY, M_USER_EXC, M_CM64, M_SC55, M_OPTION, M_UNIT, M_INIT, M_EXIT,
+};
+
+constexpr int SHIFT = 1;
+constexpr int OPT1 = 4;
+constexpr int KEY_UP = 0x05, KEY_DOWN = 0x18, KEY_ESC = 27, KEY_RET = 13;
+const char no_options[] = "No optional functions are available yet.";
+
+// The command of a letter (upper case), or -1.
+int letter_command(int c, int shift) {
+  switch (c) {
+    case 'L': return M_LOAD;
+    case 'S': return M_SAVE;
+    case 'E': return M_EDIT;
+    case 'P': case 0x10: return M_PLAY;
+    case 'R': return M_RECORD;
+    case 'F': return M_FILTER;
+    case 'K': return M_TIMEKEY;
+    case 'T': return M_TITLE;
+    case 'M': return M_MEMO;
+    case 'G': return M_PART;
+    case 'A': return M_RHY;
+    case 'U': return M_USER_EXC;
+    case 'C': return shift & SHIFT ? M_SC55 : M_CM64;
+    case 'O': return M_OPTION;
+    case 'D': return M_UNIT;
+    case 'I': return M_INIT;
+    case 'X': return M_EXIT;
+    default: return -1;
+  }
+}
+
+bool ask(const char *question) {
+  msg(question);
+  return yn_sel() == 1;
+}
+
+// Runs command i; true when the program is to end.
+bool run(int i, int shift) {
+  menu_label(i, 11, 0);
+  bool leave = false;
+  switch (i) {
+    case M_LOAD: load_sub(shift); break;
+    case M_SAVE: save_sub(shift); break;
+    case M_EDIT: trk_set(0); break;
+    case M_PLAY: dplay(shift & 3, 0, 0); break;
+    case M_RECORD:
+      // The MIDI input monitor (inpmon) of SHIFT is not built yet.
+      if (!(shift & SHIFT)) trk_set(1);
+      break;
+    // The recording filter (rec_filter), the assignment screens (part_as,
+    // rhy_as), the user exclusives (user_exc_as) and module control
+    // (cm64_con, gsd_con) are not built yet: these commands do nothing
+    // until then.
+    case M_FILTER: case M_PART: case M_RHY: case M_USER_EXC: case M_CM64: case M_SC55: break;
+    case M_TIMEKEY: beat_set(); break;
+    case M_TITLE: title_ed(shift); break;
+    case M_MEMO: memo_ed(shift); break;
+    case M_OPTION: MacErrorBox(no_options, 1); break;
+    case M_UNIT: unit_sel(); break;
+    case M_INIT:
+      if (ask("Initialize all data")) song_init();
+      break;
+    case M_EXIT: leave = (shift & SHIFT) || ask("Exit"); break;
+    default: break;
+  }
+  cons_md(0);
+  _iocs_b_locate(0, 2);
+  _iocs_b_clr_ed();
+  return leave;
+}
+
+}  // namespace
+
+void com_sel() {
+  for (int i = 0; i < MENU_ITEMS; ++i) menu_label(i, 15, 8);
+  cons_md(0);
+  int cur = 0;
+  for (;;) {
+    menu_label(cur, 0, 15);
+    int code = inkey3();
+    menu_label(cur, 15, 8);
+    int shift = (code >> 8) & 0xFF, c = code & 0xFF;
+    if (c >= 'a' && c <= 'z') c -= 32;
+
+    if (c == KEY_XF1 || c == KEY_XF2) {
+      // Playing from the menu (poplay of the editor utilities) is not built
+      // yet; the keys do nothing until then.
+      if (!(shift & SHIFT)) continue;
+    }
+    int command = letter_command(c, shift);
+    if (c >= 'A' && c <= 'Z' && (shift & OPT1)) {
+      MacErrorBox(no_options, 1);
+      command = -1;
+    } else if (c == 'Z') {
+      timtra();
+    } else if (c == KEY_RET || c == ' ') {
+      command = cur;
+    }
+    if (command >= 0) {
+      cur = command;
+      if (run(command, shift)) return;
+    }
+
+    if (c == KEY_UP || c == '<') cur = cur == 0 ? MENU_ITEMS - 1 : cur - 1;
+    else if (c == KEY_DOWN || c == '>') cur = cur == MENU_ITEMS - 1 ? 0 : cur + 1;
+    else if (c == KEY_ESC && rcd && rcd->play_state && rcd_entry.stop_entry) rcd_entry.stop_entry();
+  }
+}
+
+void end_proc() {
+  msg_clr();
+  tpl(0);
+  _iocs_g_clr_on();
+  _iocs_crtmod(17);
+  _dos_c_fnkmod(0);
+  _dos_c_curon();
+  _iocs_ledmod(4, 0);
+  if (!(cmdflag & CMD_NO_EXIT_COPY)) bufset();
+  _dos_fnckeyst(0, fnckey0);
+  fonset(fonbuf);
+  close_midi_port();
+  Exit(0);
+}
+
+}  // namespace quil

@@ -1,0 +1,324 @@
+// The song image for a play: the whole song, the song from a measure, or a
+// stretch of one track, laid out in the work area's data buffer and handed
+// to the play entry.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "console/dos_calls.h"
+#include "console/iocs.h"
+#include "core/config_tables.h"
+#include "core/event_model.h"
+#include "core/message.h"
+#include "core/process.h"
+#include "core/settings.h"
+#include "core/song_store.h"
+#include "core/work_area.h"
+#include "files/paths.h"
+#include "files/rcp_header.h"
+#include "midi/module_control.h"
+#include "play/play_prep.h"
+#include "ui/toolkit_screen.h"
+
+namespace quil {
+
+namespace {
+
+constexpr u32 OPT_PANEL_SWAP = 0x8000;   // -P
+constexpr u32 OPT_REPLAY = 0x0080;       // -R
+constexpr u32 OPT_NO_MEAS_LSP = 0x4000;  // #MP_MLSP=OFF
+
+const u8 end_event[4] = {EV_END, 0, 0, 0};
+
+// A track being laid out in dat.
+struct layout {
+  int len = 0;
+  int limit = 0;  // room, keeping space for the end event
+  int starts[MEASURE_TABLE];  // dat position of each new measure
+  int nstarts = 0;
+};
+
+bool append(layout &l, const u8 *e) {
+  if (l.len + EVENT > l.limit) return false;
+  std::memcpy(dat + l.len, e, EVENT);
+  l.len += EVENT;
+  if (is_boundary(e[0]) && l.nstarts < MEASURE_TABLE) l.starts[l.nstarts++] = l.len;
+  return true;
+}
+
+void measure_end(layout &l) {
+  const u8 fd[4] = {EV_MEASURE_END, 0, 0, 0};
+  append(l, fd);
+}
+
+// Before a same-measure event or its replacement: the run of ordinary
+// events before it becomes a measure of its own.
+void close_run(layout &l) {
+  if (l.len > 0 && dat[l.len - EVENT] < EV_SAME_MEASURE) measure_end(l);
+}
+
+// Copies the events of track t from `from` up to its first boundary event.
+void copy_measure(layout &l, int t, int from) {
+  const u8 *e = trk[t];
+  for (int q = from; q + EVENT <= tr_len[t] && !is_boundary(e[q]); q += EVENT)
+    if (!append(l, e + q)) return;
+}
+
+// Copies track t's events [s, end) into the layout, resolving same-measure
+// events against the new track. m is the first measure played; lead is 1
+// when a set-up measure precedes the music.
+void copy_events(layout &l, int t, int s, int end, int m, int lead) {
+  static int table[MEASURE_TABLE];
+  int count = add_set(t, table);
+  if (count > MEASURE_TABLE) count = MEASURE_TABLE;
+  const u8 *e = trk[t];
+  int keep = track;
+  track = t;
+  for (int p = s; p + EVENT <= end; p += EVENT) {
+    if (e[p] == EV_END) break;
+    if (e[p] != EV_SAME_MEASURE) {
+      if (!append(l, e + p)) break;
+      continue;
+    }
+    int target = same_target(t, p, table, count);
+    if (target < 0) continue;  // a broken reference plays nothing
+    int k = meas_no(target);   // 1-based measure referenced at last
+    int nk = k - m + 1 + lead;  // its number in the new track
+    close_run(l);
+    if (k >= m && nk >= 1 && nk - 1 < l.nstarts && l.starts[nk - 1] < l.len) {
+      int off = l.starts[nk - 1] + TRACK_HEADER;
+      int idx = nk - 1;
+      u8 ev[4] = {EV_SAME_MEASURE, static_cast<u8>(idx & 0xFF),
+                  static_cast<u8>((off & 0xFC) | ((idx >> 8) & 3)), static_cast<u8>((off >> 8) & 0xFF)};
+      if (!append(l, ev)) break;
+    } else {
+      copy_measure(l, t, target);
+      measure_end(l);
+    }
+  }
+  track = keep;
+}
+
+// Writes the track (events in dat) and its header at data position pos.
+int put_track(int t, int pos, const layout &l) {
+  std::memcpy(dat + l.len, end_event, EVENT);
+  thedset(t, l.len + EVENT + TRACK_HEADER);
+  pos = rcp_buf_put(hed, pos, TRACK_HEADER);
+  return rcp_buf_put(dat, pos, l.len + EVENT);
+}
+
+int put_muted(int t, int pos) {
+  thedset(t, TRACK_HEADER + EVENT);
+  pos = rcp_buf_put(hed, pos, TRACK_HEADER);
+  return rcp_buf_put(end_event, pos, EVENT);
+}
+
+// Set-up, tempo and measure end in front of a track played from measure m.
+void lead_in(layout &l, int t, int s, int budget, int tempo, bool from_start) {
+  int n = lsp_para_set(t, s, nullptr, budget);
+  if (n > l.limit) n = l.limit;
+  l.len = n;
+  l.nstarts = 1;
+  l.starts[0] = 0;
+  if (from_start) return;
+  if (tempo >= 0) {
+    const u8 ev[4] = {EV_TEMPO, 1, static_cast<u8>(tempo), 0};
+    append(l, ev);
+  }
+  measure_end(l);
+}
+
+// The flags of a finished image and the set-up sends before play.
+bool finish(int pos, bool modules) {
+  if (pos > rcd->data_size) {
+    msg("Too small RCD buffer.");
+    return false;
+  }
+  rcd->data_format = FORMAT_SONG;
+  rcd->data_len = pos;
+  rcd->data_valid = 1;
+  rcd->word_valid = 0;
+  rcd->tone_valid = 0;
+  rcd->gsd_valid = 0;
+  rcd_entry.reset_entry();
+  if (modules && cm6_file[0]) tim_buf_trns();
+  if (modules && gsd_file[0]) gsd_buf_trns();
+  if (!cm6_file[0] && !gsd_file[0]) {
+    if (init_exc_data[0] == 0xFF) {
+      rcd_entry.setup_entry();
+    } else {
+      rcd_entry.request_entry(init_exc_data);
+      // twait(5), the wait in ticks of the sound module control, is not
+      // built yet.
+    }
+  }
+  return true;
+}
+
+int start_image() {
+  hedset(36);
+  return rcp_buf_put(hed, 0, SONG_HEADER);
+}
+
+// Panel play: the word file, the names for the panel program, the command.
+void panel(int mode) {
+  char name[PATH_SIZE * 2];
+  std::snprintf(name, sizeof name, "%s", rcp_file);
+  strmfe(name, name, "wrd");
+  char path[PATH_SIZE * 3];
+  std::snprintf(path, sizeof path, "%s%s", rcp_path, name);
+  // Placing the word file in the word buffer (word_buf_trns) is not built yet.
+  rcd_name_put(rcd->song_name, rcp_file);
+  rcd_name_put(rcd->tone_name, cm6_file);
+  rcd_name_put(rcd->gsd_name, gsd_file);
+  // The panel program gets the screen: function-key row and graphics
+  // palette off, text colour 3.
+  _dos_c_fnkmod(2);
+  dpl(0);
+  _iocs_b_color(3);
+  if (mode < 0 || mode > 15) return;
+  char cmd[17];
+  std::memcpy(cmd, mplay[mode], 16);
+  cmd[16] = 0;
+  char *run = cmd;
+  if (run[0] == '%' || run[0] == '&') {
+    if (rcd->play_state == 0 || run[0] == '&') rcd_entry.play_entry();
+    ++run;
+  }
+  int r = exe(run);
+  _iocs_b_color(3);
+  _dos_c_fnkmod(3);
+  _dos_c_cls_al();
+  _dos_c_curoff();
+  _iocs_crtmod(272);
+  OnGraphic();
+  dpl(1);
+  tpl(1);
+  _iocs_window(0, 0, 1023, 1023);
+  if (r < 0) msg("Cannot start panel display.");
+}
+
+}  // namespace
+
+void dplay(int mode, int value, int measure) {
+  if (!rcd) return;
+  if ((cmdflag & OPT_PANEL_SWAP) && mode <= 1) mode = 1 - mode;
+  if (rcd->play_state != 0 && mode != 0 && measure == 0) {
+    mode += 8;
+    if (mode < 16 && mplay[mode][0] == '%') {
+      panel(mode);
+      return;
+    }
+  }
+  all_note_off(1);
+  rcd->data_valid = 0;
+  msg_clr();
+  poft = 0;
+  int pos = start_image();
+  for (int t = 0; t < TRACKS; ++t) {
+    if (trmod[t] & 1) {
+      pos = put_muted(t, pos);
+      continue;
+    }
+    same_cluc(t, 0);
+    thedset(t, tr_len[t] + TRACK_HEADER);
+    pos = rcp_buf_put(hed, pos, TRACK_HEADER);
+    pos = rcp_buf_put(trk[t], pos, tr_len[t]);
+  }
+  if (!finish(pos, true)) return;
+  if (mode == 0 || measure != 0) {
+    if (measure > 1) {
+      rcd->start_value = value;
+      rcd->start_measure = measure - 1;
+      rcd->play_request = 2;
+    }
+    rcd_entry.play_entry();
+    return;
+  }
+  panel(mode);
+}
+
+void cntplay(int value, int pos) {
+  if (!rcd) return;
+  // An external player may start at a measure itself; the built-in one has
+  // no start position, so with it -R plays from the measure as without.
+  if ((cmdflag & OPT_REPLAY) && player_name[0]) {
+    dplay(0, value, meas_no(pos));
+    return;
+  }
+  all_note_off(2);
+  rcd->data_valid = 0;
+  msg_clr();
+  int keep = track;
+  int at = start_image();
+  int m = meas_no(pos);
+  bool from_start = pos <= 0;
+  int budget = lsp_wait_chack(m);
+  int tempo = last_tempo(m);
+  poft = m - 1 + (from_start ? 0 : 65536);
+  static layout l;
+  for (int t = 0; t < TRACKS; ++t) {
+    if (trmod[t] & 1 || !trk[t]) {
+      at = put_muted(t, at);
+      continue;
+    }
+    track = t;
+    l.limit = work_size - EVENT;
+    int s = play_start_pos(t, m);
+    lead_in(l, t, s, budget, tempo, from_start);
+    copy_events(l, t, s, tr_len[t], m, from_start ? 0 : 1);
+    at = put_track(t, at, l);
+  }
+  track = keep;
+  if (!finish(at, false)) return;
+  rcd_entry.play_entry();
+}
+
+void cdplay(int t, int first, int count, int single) {
+  if (!rcd || count <= 0 || t < 0 || t >= TRACKS || !trk[t]) return;
+  if (first < 0) first = 0;
+  if (first > tr_len[t]) first = tr_len[t];
+  if (count > tr_len[t] - first) count = tr_len[t] - first;  // clamped to the track
+  all_note_off(2);
+  rcd->data_valid = 0;
+  msg_clr();
+  int keep = track;
+  bool no_lsp = (cmdflag & OPT_NO_MEAS_LSP) != 0;
+  track = t;
+  int m = meas_no(first);
+  bool from_start = first <= 0;
+  int budget = no_lsp ? 0 : lsp_wait_chack(m);
+  int tempo = last_tempo(m);
+  poft = m - 1 + (!single && !from_start ? 65536 : 0);
+  int at = start_image();
+  static layout l;
+  for (int u = 0; u < TRACKS; ++u) {
+    l.limit = work_size - EVENT;
+    l.len = 0;
+    l.nstarts = 1;
+    l.starts[0] = 0;
+    if ((trmod[u] & 1) || !trk[u]) {
+      at = put_muted(u, at);
+      continue;
+    }
+    track = u;
+    if (u != t) {
+      if (!no_lsp) l.len = lsp_para_set(u, play_start_pos(u, m), nullptr, budget);
+      if (l.len > l.limit) l.len = l.limit;
+      at = put_track(u, at, l);
+      continue;
+    }
+    if (!single) {
+      int b = no_lsp ? lsp_para_set(t, first, nullptr, -1) : budget;
+      lead_in(l, t, first, b, tempo, from_start);
+    }
+    copy_events(l, t, first, first + count, m, !single && !from_start ? 1 : 0);
+    at = put_track(u, at, l);
+  }
+  track = keep;
+  if (!finish(at, false)) return;
+  rcd_entry.play_entry();
+}
+
+}  // namespace quil

@@ -1,0 +1,127 @@
+// The song-level commands of the main menu: LOAD, SAVE, TITLE and INIT.
+#include <cstdio>
+#include <cstring>
+
+#include "console/host_requests.h"
+#include "console/iocs.h"
+#include "core/config_tables.h"
+#include "core/message.h"
+#include "core/module_data.h"
+#include "core/settings.h"
+#include "core/song_store.h"
+#include "files/file_select.h"
+#include "files/paths.h"
+#include "files/side_files.h"
+#include "files/song_file.h"
+#include "midi/module_control.h"
+#include "song/song_screen.h"
+#include "ui/yes_no.h"
+
+namespace quil {
+
+namespace {
+
+// Joins dir and name into dst (PATH_SIZE * 2 bytes); false when it does not fit.
+bool join(char *dst, int cap, const char *dir, const char *name) {
+  int n = std::snprintf(dst, static_cast<std::size_t>(cap), "%s%s", dir, name);
+  return n >= 0 && n < cap;
+}
+
+bool keep_dir() { return !(cnfflag & CNF_FSEL_MOV_OFF); }
+
+}  // namespace
+
+void load_control_file(char *name, int (*loader)(const char *), const char *dir) {
+  if (!name[0]) return;
+  // Only the last component of the name counts, whatever separators or
+  // drive prefix the song gave it.
+  const char *last = name;
+  for (const char *p = name; *p; ++p)
+    if (*p == '/' || *p == '\\' || *p == ':') last = p + 1;
+  char full[PATH_SIZE * 2];
+  bool usable = *last && std::strcmp(last, ".") != 0 && std::strcmp(last, "..") != 0;
+  if (!usable || !join(full, sizeof full, dir, last) || loader(full) != 0) {
+    msg(name);
+    _iocs_b_print(": File not found.\n");
+    name[0] = 0;
+  }
+}
+
+void load_sub(int shift) {
+  char name[PATH_SIZE], dir[PATH_SIZE];
+  std::snprintf(name, sizeof name, "%s", rcp_file);
+  std::snprintf(dir, sizeof dir, "%s", rcp_path);
+  fsel(name, dir, 1);
+  if (!name[0]) return;
+  char full[PATH_SIZE * 2];
+  if (!join(full, sizeof full, dir, name)) return;
+  msg("Loading ...");
+  if (dload(full, shift & 1) != 0) return;
+  // The message line is cleared before the control files are read, so that
+  // a control file that is missing stays reported.
+  msg_clr();
+  cminit();
+  gsinit();
+  load_control_file(cm6_file, timload, dir);
+  load_control_file(gsd_file, gsdload, dir);
+  if (keep_dir()) std::strcpy(rcp_path, dir);
+  std::strcpy(rcp_file, name);
+  form2();
+  timtra();
+}
+
+// The selector kind of a save: 0 offers R36 first, 1 RCP first.
+int save_kind(char *name, int shift) {
+  if (name[0] && (shift & 1)) {
+    if (is_r36_name(name)) {
+      strmfe(name, name, "RCP");
+      return 0;
+    }
+    strmfe(name, name, "R36");
+    return 1;
+  }
+  int kind = shift & 1;
+  if (cnfflag & CNF_SAVE_DEF_RCP) kind ^= 1;
+  return kind;
+}
+
+void save_sub(int shift) {
+  char name[PATH_SIZE], dir[PATH_SIZE];
+  std::snprintf(name, sizeof name, "%s", rcp_file);
+  std::snprintf(dir, sizeof dir, "%s", rcp_path);
+  int kind = save_kind(name, shift);
+  fsel(name, dir, FSEL_SAVE | static_cast<unsigned>(kind));
+  char full[PATH_SIZE * 2];
+  if (name[0] && join(full, sizeof full, dir, name)) {
+    msg("Saving ...");
+    if (dsave(full) == 0) {
+      if (keep_dir()) std::strcpy(rcp_path, dir);
+      std::strcpy(rcp_file, name);
+      msg_clr();
+    }
+  }
+  rcp_dat2(1, 0);
+}
+
+void title_ed(int shift) {
+  if (shift & 1) {
+    msg("Input new title");
+    if (yn_sel() == 1) mtitle[0] = 0;
+  }
+  _iocs_b_locate(28, 3);
+  // The title field holds 64 bytes: the buffer has room for them and the end.
+  char buf[sizeof mtitle];
+  std::memcpy(buf, mtitle, sizeof buf);
+  line_input(buf, sizeof buf);
+  if (!es) std::memcpy(mtitle, buf, sizeof buf);
+  rcp_dat2(0, 0);
+}
+
+void song_init() {
+  dinit();
+  rcp_file[0] = 0;
+  timtra();
+  form2();
+}
+
+}  // namespace quil
