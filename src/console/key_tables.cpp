@@ -187,6 +187,13 @@ int x68k_key_by_name(const char *name) {
   return 0;
 }
 
+const char *x68k_key_name_at(int i, int *key) {
+  constexpr int n = sizeof s_x68k_keysym_table / sizeof s_x68k_keysym_table[0] - 1;
+  if (i < 0 || i >= n) return nullptr;
+  *key = s_x68k_keysym_table[i].key;
+  return s_x68k_keysym_table[i].name;
+}
+
 void XQuil_register_key(const char *line) {
   char copy[128];
   std::strncpy(copy, line, 127);

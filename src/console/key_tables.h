@@ -37,6 +37,9 @@ extern u32 s_x68k_special_key[SPECIAL_KEYS];
 void XQuil_reset_key_bindings();
 // X68000 key number of a #KEY_ name (case ignored), 0 when unknown.
 int x68k_key_by_name(const char *name);
+// The i-th name of the #KEY_ name table (F1-F10 and XF1-XF5 aside) and its
+// key number; nullptr past the last.
+const char *x68k_key_name_at(int i, int *key);
 // Adds or changes the bindings of one #KEY_ line.
 void XQuil_register_key(const char *line);
 

@@ -19,11 +19,11 @@
 #include "console/host_api.h"
 #include "console/host_requests.h"
 #include "console/key_buffer.h"
-#include "console/key_tables.h"
 #include "console/screen.h"
 #include "console/sjis_text.h"
 #include "host/png_write.h"
 #include "host/screen_text.h"
+#include "host/script_keys.h"
 #include "host/script_midi.h"
 #include "host/script_play.h"
 
@@ -39,14 +39,7 @@ std::deque<std::optional<std::string>> s_file_answers;  // nullopt: cancel
 std::deque<std::optional<std::string>> s_line_answers;  // nullopt: escape
 std::atomic<bool> s_input_ended{false};
 std::atomic<bool> s_stop_tick{false};
-
-struct midi_message {
-  int port;
-  std::uint64_t time_us;
-  std::vector<unsigned char> bytes;
-};
-std::mutex s_midi;
-std::vector<midi_message> s_midi_log;
+bool s_midi_in = false;  // the MIDI input pty is open
 
 void sleep_ms(long ms) {
   timespec ts{ms / 1000, (ms % 1000) * 1000000L};
@@ -143,6 +136,7 @@ void tick_loop() {
   while (!s_stop_tick) {
     XQuil_serve_request();
     XQuil_redraw(nullptr, nullptr, nullptr, nullptr);
+    script_midi_in_drain();
     sleep_ms(50);
   }
 }
@@ -177,6 +171,7 @@ bool wait_room(int codes) {
   return true;
 }
 
+// A failed command ends the run with status 1, after the screen.
 [[noreturn]] void fail(const std::string &why) {
   {
     std::lock_guard<std::mutex> hold(s_out);
@@ -184,22 +179,7 @@ bool wait_room(int codes) {
     std::fflush(stderr);
   }
   if (iswindowopened) print_screen();
-  std::_Exit(2);
-}
-
-// X68000 key numbers and characters of the names a script may use besides
-// the #KEY_ names.
-int named_code(const std::string &name) {
-  static const struct {
-    const char *name;
-    int code;
-  } names[] = {{"ESC", 0x011B},  {"RET", 0x1D0D},  {"TAB", 0x1009},   {"BS", 0x0F08},
-               {"SPACE", 0x3520}, {"UP", 0x3C00},   {"DOWN", 0x3E00},  {"LEFT", 0x3B00},
-               {"RIGHT", 0x3D00}};
-  for (const auto &n : names)
-    if (strcasecmp(name.c_str(), n.name) == 0) return n.code;
-  int key = x68k_key_by_name(name.c_str());
-  return key ? key << 8 : 0;
+  std::_Exit(1);
 }
 
 void host_event(host_key_kind kind, unsigned mods, int chars, int plain) {
@@ -221,46 +201,53 @@ void type_char(int c, unsigned mods) {
   host_event(HOST_KEY_UP, mods, chars, plain);
 }
 
-void key_command(const std::string &token) {
-  static const struct {
-    const char *prefix;
-    unsigned flag;
-  } prefixes[] = {{"SHIFT+", HOST_SHIFT}, {"CTRL+", HOST_CONTROL}, {"OPT1+", HOST_OPTION}, {"OPT2+", HOST_CAPS}};
-  std::string k = token;
+// The modifier prefixes of a key token ("SHIFT+CTRL+x"): their host flags
+// in order, and the key that follows them.
+std::vector<unsigned> modifier_prefixes(std::string &k) {
   std::vector<unsigned> held;
-  for (bool more = true; more;) {
-    more = false;
-    for (const auto &p : prefixes) {
-      std::size_t n = std::strlen(p.prefix);
-      if (k.size() > n && strncasecmp(k.c_str(), p.prefix, n) == 0) {
-        held.push_back(p.flag);
-        k = k.substr(n);
-        more = true;
-      }
-    }
+  for (std::size_t plus; (plus = k.find('+')) != std::string::npos && plus > 0 && plus + 1 < k.size();) {
+    unsigned flag = script_modifier(k.substr(0, plus).c_str());
+    if (!flag) break;
+    held.push_back(flag);
+    k = k.substr(plus + 1);
   }
+  return held;
+}
+
+void key_command(const std::string &token) {
+  std::string k = token;
+  std::vector<unsigned> held = modifier_prefixes(k);
   int code = 0;
+  unsigned modifier = script_modifier(k.c_str());
   bool printable = k.size() == 1 && k[0] > 0x20 && k[0] < 0x7F;
-  if (!printable) {
+  if (modifier) {
+    // A modifier alone is pressed and released.
+  } else if (!printable) {
     if (k.size() > 2 && k[0] == '0' && (k[1] == 'x' || k[1] == 'X')) {
       char *end = nullptr;
       long v = std::strtol(k.c_str() + 2, &end, 16);
       if (*end || v <= 0 || v > 0xFFFF) fail("bad key code: " + token);
       code = static_cast<int>(v);
     } else {
-      code = named_code(k);
+      code = script_key_code(k.c_str());
       if (!code) fail("unknown key: " + token);
     }
   }
-  if (!wait_room(static_cast<int>(2 * held.size() + 1))) fail("the key buffer stays full");
+  if (!wait_room(static_cast<int>(2 * held.size() + 2))) fail("the key buffer stays full");
   unsigned mods = 0;
   for (unsigned f : held) {
     mods |= f;
     host_event(HOST_FLAGS_CHANGED, mods, 0, 0);
   }
   int before = XQuil_key_count();
-  if (printable) type_char(static_cast<unsigned char>(k[0]), mods);
-  else XQuil_queue_key(code);
+  if (modifier) {
+    host_event(HOST_FLAGS_CHANGED, mods | modifier, 0, 0);
+    host_event(HOST_FLAGS_CHANGED, mods, 0, 0);
+  } else if (printable) {
+    type_char(static_cast<unsigned char>(k[0]), mods);
+  } else {
+    XQuil_queue_key(code);
+  }
   // The core reads the shift state when it takes a key: the modifiers stay
   // held until it has taken this one (or for at most 2 s), as a hand would.
   for (int waited = 0; !held.empty() && XQuil_key_count() > before && waited < 2000; waited += 5) sleep_ms(5);
@@ -268,6 +255,29 @@ void key_command(const std::string &token) {
     mods &= ~*it;
     host_event(HOST_FLAGS_CHANGED, mods, 0, 0);
   }
+}
+
+// Bytes in hex, one or two digits each, separated by spaces.
+void midiin_command(const std::string &rest) {
+  std::vector<unsigned char> bytes;
+  std::size_t i = 0;
+  while (i < rest.size()) {
+    std::size_t j = rest.find(' ', i);
+    if (j == std::string::npos) j = rest.size();
+    if (j > i) {
+      std::string word = rest.substr(i, j - i);
+      char *end = nullptr;
+      long v = std::strtol(word.c_str(), &end, 16);
+      if (word.size() > 2 || !std::isxdigit(static_cast<unsigned char>(word[0])) || *end)
+        fail("midiin: not a byte in hex: " + word);
+      bytes.push_back(static_cast<unsigned char>(v));
+    }
+    i = j + 1;
+  }
+  if (bytes.empty()) fail("midiin: no bytes");
+  if (!s_midi_in) fail("midiin: no pty could be opened for the MIDI input");
+  if (script_midi_in(bytes.data(), bytes.size(), WAIT_LIMIT_MS) != 0)
+    fail("midiin: the MIDI input is not read");
 }
 
 void type_command(const std::string &text) {
@@ -288,27 +298,6 @@ void png_command(const std::string &path) {
   }
   if (write_png(path.c_str(), reinterpret_cast<const unsigned char *>(copy.data()), SCREEN_W, SCREEN_H) != 0)
     fail("cannot write " + path);
-}
-
-void midi_command() {
-  std::vector<midi_message> log;
-  {
-    std::lock_guard<std::mutex> hold(s_midi);
-    log.swap(s_midi_log);
-  }
-  std::string text;
-  for (const midi_message &m : log) {
-    char head[64];
-    std::snprintf(head, sizeof head, "%d %llu", m.port, static_cast<unsigned long long>(m.time_us));
-    text += head;
-    for (unsigned char b : m.bytes) {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, " %02X", b);
-      text += hex;
-    }
-    text += "\n";
-  }
-  out(text);
 }
 
 void run_command(const std::string &line) {
@@ -341,7 +330,9 @@ void run_command(const std::string &line) {
     std::lock_guard<std::mutex> hold(s_answers);
     s_line_answers.push_back(std::nullopt);
   } else if (cmd == "midi") {
-    midi_command();
+    out(script_midi_take());
+  } else if (cmd == "midiin") {
+    midiin_command(rest);
   } else if (cmd == "play") {
     script_play();
   } else if (cmd == "sleep") {
@@ -375,11 +366,6 @@ bool read_line(std::FILE *in, std::string &line, bool *core_returned) {
 
 }  // namespace
 
-void script_midi_record(int port, std::uint64_t time_us, const unsigned char *bytes, std::size_t n) {
-  std::lock_guard<std::mutex> hold(s_midi);
-  s_midi_log.push_back({port, time_us, std::vector<unsigned char>(bytes, bytes + n)});
-}
-
 int script_host_run(core_entry entry, int argc, char **argv, std::FILE *in) {
   host.terminal_out = terminal_out;
   host.before_exit = before_exit;
@@ -393,6 +379,8 @@ int script_host_run(core_entry entry, int argc, char **argv, std::FILE *in) {
   if (folder.empty() || access(font.c_str(), R_OK) != 0) font = installed_conf_dir() + "/fontdata.bin";
   XQuil_load_font(font.c_str());
   script_midi_install();
+  // Without a pty the script runs on; only midiin fails.
+  s_midi_in = script_midi_in_open() == 0;
 
   std::thread tick(tick_loop);
   tick.detach();

@@ -2,8 +2,6 @@
 // own thread, serves the core's requests from a script and records what the
 // core shows and sends.
 #pragma once
-#include <cstddef>
-#include <cstdint>
 #include <cstdio>
 
 #include "host/core_thread.h"
@@ -16,8 +14,5 @@ namespace quil {
 // ends through Exit the process ends with the core's status, after the last
 // screen has been printed.
 int script_host_run(core_entry entry, int argc, char **argv, std::FILE *in);
-
-// Records one MIDI message the core sent, for the "midi" command.
-void script_midi_record(int port, std::uint64_t time_us, const unsigned char *bytes, std::size_t n);
 
 }  // namespace quil

@@ -21,18 +21,60 @@ midi_uid dest[2];
 void (*pref_store)(const char *key, const char *value) = nullptr;
 s16 notes[2][16][128];  // unmatched note-ons per port, channel and note
 
-// Counts the packet's first message when it starts or ends a note.
-void count_note(int port, const u8 *bytes, int len) {
-  if (len < 3 || bytes[1] > 127) return;
-  s16 &n = notes[port][bytes[0] & 15][bytes[1]];
-  int kind = bytes[0] & 0xF0;
-  if (kind == 0x90 && bytes[2] > 0) {
+// Note messages handed over with a stamp still to come, in stamp order
+// (equal stamps in the order sent). They count once their stamp is reached,
+// as the destination plays them; a flush drops them with the messages, so
+// a stop ends exactly the notes that sound.
+struct pending_note {
+  u64 stamp;
+  u8 port, status, note, velocity;
+};
+constexpr int PENDING_MAX = 8192;  // a second of a dense song; past it the oldest counts at once
+pending_note pending[PENDING_MAX];
+int pending_first = 0, pending_n = 0;
+
+pending_note &pending_at(int i) { return pending[(pending_first + i) % PENDING_MAX]; }
+
+void apply_note(const pending_note &p) {
+  s16 &n = notes[p.port][p.status & 15][p.note];
+  int kind = p.status & 0xF0;
+  if (kind == 0x90 && p.velocity > 0) {
     if (n < INT16_MAX) ++n;
-  } else if (kind == 0x80 || kind == 0x90) {
+  } else {
     // A note-off for a note that is not sounding changes nothing: going
     // below 0 would hide the next note-on of that key from a stop.
     if (n > 0) --n;
   }
+}
+
+void pop_pending() {
+  apply_note(pending[pending_first]);
+  pending_first = (pending_first + 1) % PENDING_MAX;
+  --pending_n;
+}
+
+// Counts the notes whose stamp has been reached.
+void apply_due(u64 now) {
+  while (pending_n > 0 && pending[pending_first].stamp <= now) pop_pending();
+}
+
+// Counts the packet's first message when it starts or ends a note, at its
+// stamp.
+void count_note(int port, const u8 *bytes, int len, u64 stamp) {
+  if (len < 3 || bytes[1] > 127) return;
+  int kind = bytes[0] & 0xF0;
+  if (kind != 0x80 && kind != 0x90) return;
+  pending_note p{stamp, static_cast<u8>(port), bytes[0], bytes[1], bytes[2]};
+  u64 now = midi_now();
+  apply_due(now);
+  if (stamp <= now) {
+    apply_note(p);
+    return;
+  }
+  if (pending_n == PENDING_MAX) pop_pending();
+  int i = pending_n++;
+  for (; i > 0 && pending_at(i - 1).stamp > stamp; --i) pending_at(i) = pending_at(i - 1);
+  pending_at(i) = p;
 }
 
 int count_locked() { return host && host->count ? host->count() : 0; }
@@ -118,18 +160,20 @@ void CoreMIDISend(const u8 *bytes, int len, int port, u64 stamp) {
   } else if (host->send) {
     host->send(to, bytes, len, stamp);
   }
-  count_note(port & 1, bytes, len);
+  count_note(port & 1, bytes, len, stamp);
 }
 
 int midi_notes_sounding(int port, int channel, int note) {
   if (channel < 0 || channel > 15 || note < 0 || note > 127) return 0;
   std::lock_guard<std::mutex> hold(out_lock);
+  apply_due(midi_now());
   return notes[port & 1][channel][note];
 }
 
 void midi_notes_clear() {
   std::lock_guard<std::mutex> hold(out_lock);
   std::memset(notes, 0, sizeof notes);
+  pending_n = 0;
 }
 
 void midi_stop_output() {
@@ -157,7 +201,9 @@ void midi_stop_output() {
 
 void CoreMIDIFlush() {
   std::lock_guard<std::mutex> hold(out_lock);
+  apply_due(midi_now());
   if (host && host->flush) host->flush();
+  pending_n = 0;  // dropped by the host: never played
 }
 
 void CoreMIDIAllSoundOff() {

@@ -64,9 +64,11 @@ void CoreMIDIFlush();
 // Discards scheduled output, then sends all sound off (B0+n 78 00) on every
 // channel of both ports, now.
 void CoreMIDIAllSoundOff();
-// Notes sent on port slot port % 2 and channel 0..15 and not ended yet: a
-// note-on counts up, a note-off (or a note-on of velocity 0) down, never
-// below 0, for the first message of each packet sent to a destination.
+// Notes sounding on port slot port % 2 and channel 0..15: a note-on counts
+// up, a note-off (or a note-on of velocity 0) down, never below 0, for the
+// first message of each packet sent to a destination, once its stamp is
+// reached. Notes still waiting for their stamp when output is flushed never
+// count.
 int midi_notes_sounding(int port, int channel, int note);
 void midi_notes_clear();
 // Ends playing output at once: discards what is scheduled, sends each

@@ -18,6 +18,8 @@
 #include "host/midi_destinations.h"
 #include "host/synth_output.h"
 #include "midi/midi_output.h"
+#include "midi/player.h"
+#include "support/rcp_builder.h"
 
 namespace quil {
 namespace {
@@ -324,6 +326,59 @@ TEST_F(MidiOutput, StopEndsEverySoundingNoteOnce) {
   EXPECT_EQ(midi_notes_sounding(0, 3, 60), 0);
   EXPECT_EQ(midi_notes_sounding(1, 15, 36), 0);
   EXPECT_NE(synth_cc(0, 3, 7), 5);
+}
+
+// A note counts as sounding from its stamp on; what a stop discards never
+// sounded, so the stop ends only the notes that were heard.
+TEST_F(MidiOutput, StopEndsTheNotesHeardNotThoseStillToCome) {
+  midi_notes_clear();
+  u64 t = midi_now();
+  const u8 on60[] = {0x92, 60, 100}, off60[] = {0x82, 60, 0}, on62[] = {0x92, 62, 100}, off62[] = {0x82, 62, 0};
+  CoreMIDISend(on60, 3, 0, 0);
+  CoreMIDISend(off60, 3, 0, t + 300 * MS);  // heard, its end still to come
+  CoreMIDISend(on62, 3, 0, t + 300 * MS);   // still to come altogether
+  CoreMIDISend(off62, 3, 0, t + 400 * MS);
+  for (int i = 0; i < 500 && synth_voices(0) == 0; ++i) sleep_ms(1);
+  ASSERT_GT(synth_voices(0), 0);
+  EXPECT_EQ(midi_notes_sounding(0, 2, 60), 1);
+  EXPECT_EQ(midi_notes_sounding(0, 2, 62), 0);
+  take_seen();
+  midi_stop_output();
+  sleep_ms(500);
+  std::vector<delivery> got = take_seen();
+  std::vector<std::vector<u8>> notes;
+  for (const delivery &d : got)
+    if ((d.bytes[0] & 0xF0) != 0xB0) notes.push_back(d.bytes);
+  EXPECT_EQ(notes, (std::vector<std::vector<u8>>{{0x82, 60, 0}}));
+  EXPECT_EQ(midi_notes_sounding(0, 2, 60), 0);
+}
+
+// The player stamps a second ahead; a stop while its notes wait for their
+// time lets none of them reach the synthesizer.
+TEST_F(MidiOutput, APlayerStopKeepsTheWaitingNotesFromTheSynthesizer) {
+  test::rcp_builder song;  // 96 steps a second
+  song.track(0).channel(0).events.clear();
+  song.track(0).ev(60, 48, 90, 100).ev(62, 24, 20, 100).ev(64, 24, 20, 100).end();
+  std::string im = song.image();
+  u64 start = midi_now();
+  play_coremidi_rcpplayer(reinterpret_cast<const u8 *>(im.data()), static_cast<int>(im.size()));
+  for (int i = 0; i < 500 && synth_voices(0) == 0; ++i) sleep_ms(1);
+  ASSERT_GT(synth_voices(0), 0);
+  stop_coremidi_rcpplayer();
+  u64 stopped = midi_now();
+  ASSERT_LT(stopped - start, 450 * MS) << "the notes at 0.5 s were due before the stop";
+  sleep_ms(1000);
+  int on60 = 0, off60 = 0;
+  for (const delivery &d : take_seen()) {
+    if (d.bytes.size() < 3 || (d.bytes[0] & 0xF0) == 0xB0) continue;
+    EXPECT_LE(d.delivered, stopped + 100 * MS) << "delivered after the stop: " << int(d.bytes[1]);
+    bool on = (d.bytes[0] & 0xF0) == 0x90 && d.bytes[2] > 0;
+    on60 += on && d.bytes[1] == 60;
+    off60 += !on && d.bytes[1] == 60;
+    EXPECT_TRUE(!on || d.bytes[1] == 60) << "a waiting note sounded: " << int(d.bytes[1]);
+  }
+  EXPECT_EQ(on60, 1);
+  EXPECT_EQ(off60, 1);
 }
 
 TEST_F(MidiOutput, ExclusivesGoAtTheirStampInOrder) {

@@ -1,5 +1,6 @@
 // Playing through quil2-script: what the player sends, with its time stamps,
-// matches the Standard MIDI File conversion of the same song.
+// matches the Standard MIDI File conversion of the same song, and a stop
+// leaves nothing of what was still to come.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -124,6 +125,70 @@ void check_played(const rcp_builder &song, const run_result &r) {
     same = late >= -1000 && late <= (converted[i].us > 0 ? 1000 : 100000);
   }
   EXPECT_TRUE(same) << show(played) << "----\n" << show(converted);
+}
+
+// The messages of a midi listing: time, port and bytes.
+struct heard {
+  unsigned long long us;
+  int port;
+  std::vector<int> bytes;
+};
+
+std::vector<heard> listing(const std::string &out) {
+  std::vector<heard> v;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    heard h{};
+    if (!(words >> h.port >> h.us)) continue;
+    for (std::string w; words >> w;) h.bytes.push_back(std::stoi(w, nullptr, 16));
+    if (h.bytes.size() >= 3) v.push_back(h);
+  }
+  return v;
+}
+
+TEST(PlayerScript, AStopDuringALongRestLeavesNoLaterNoteAndNoNoteHanging) {
+  temp_dir dir;
+  rcp_builder song;  // 120 per quarter, 48 steps a quarter: 96 steps a second
+  song.track(0).channel(0).events.clear();
+  song.track(0).ev(60, 48, 40, 100).ev(62, 48, 40, 100);
+  song.track(0).ev(0x00, 144, 0, 0).ev(0x00, 144, 0, 0);  // a rest from 1 s to 4 s
+  song.track(0).ev(64, 24, 20, 100).ev(65, 24, 20, 100).end();
+  // A note that sounds through the rest and ends at 4 s.
+  song.track(1).channel(1).events.clear();
+  song.track(1).ev(0x00, 129, 0, 0).ev(67, 255, 255, 100).end();
+  song.write(dir.file("song.rcp"));
+
+  // The stop comes at about 3.5 s: the notes at 4 s, and the end of the
+  // held one, have been handed over with their time stamps by then.
+  run_result r = run_script("idle\nkey p\nidle\nsleep 3300\nkey ESC\nidle\nsleep 1200\nmidi\n",
+                            {dir.file("song.rcp")});
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::vector<heard> v = listing(r.out);
+  // The stop: sustain off on every channel of both ports.
+  unsigned long long stop = 0;
+  int sustain_off = 0;
+  for (const heard &h : v)
+    if ((h.bytes[0] & 0xF0) == 0xB0 && h.bytes[1] == 64 && h.bytes[2] == 0 && sustain_off++ == 0) stop = h.us;
+  ASSERT_EQ(sustain_off, 32) << r.out;
+  int sounding[2][16][128] = {};
+  bool held_note = false;
+  for (const heard &h : v) {
+    int kind = h.bytes[0] & 0xF0, ch = h.bytes[0] & 15, note = h.bytes[1];
+    int &n = sounding[h.port & 1][ch][note];
+    if (kind == 0x90 && h.bytes[2] > 0) {
+      EXPECT_LE(h.us, stop) << "a note-on after the stop: " << note << "\n" << r.out;
+      held_note = held_note || note == 67;
+      ++n;
+    } else if ((kind == 0x80 || kind == 0x90) && n > 0) {
+      --n;
+    }
+  }
+  EXPECT_TRUE(held_note) << r.out;
+  for (int p = 0; p < 2; ++p)
+    for (int ch = 0; ch < 16; ++ch)
+      for (int note = 0; note < 128; ++note) EXPECT_EQ(sounding[p][ch][note], 0) << "note " << note << " hangs\n" << r.out;
 }
 
 }  // namespace

@@ -6,13 +6,20 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "console/host_requests.h"
 #include "console/iocs.h"
+#include "console/key_buffer.h"
+#include "console/key_calls.h"
 #include "core/process.h"
+#include "core/work_area.h"
 #include "host/script_host.h"
+#include "host/script_keys.h"
 #include "midi/midi_output.h"
+#include "midi/player_entries.h"
 #include "support/core_env.h"
 #include "support/script_run.h"
 
@@ -92,7 +99,7 @@ struct child_result {
   std::string out;
 };
 
-child_result run_demo(const std::string &script) {
+child_result run_entry(core_entry entry, const std::string &script) {
   temp_dir home;
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return {-1, ""};
@@ -109,7 +116,7 @@ child_result run_demo(const std::string &script) {
     close(out[1]);
     char prog[] = "demo";
     char *argv[] = {prog, nullptr};
-    std::_Exit(script_host_run(demo_entry, 1, argv, stdin));
+    std::_Exit(script_host_run(entry, 1, argv, stdin));
   }
   close(in[0]);
   close(out[1]);
@@ -126,6 +133,8 @@ child_result run_demo(const std::string &script) {
   return r;
 }
 
+child_result run_demo(const std::string &script) { return run_entry(demo_entry, script); }
+
 // The screen printed after the n-th "screen" line of output (0-based).
 std::string screen_row(const std::string &out, int screen, int row) {
   std::size_t pos = 0;
@@ -139,6 +148,7 @@ TEST(Quil2Script, DrivesTheCoreThroughKeysRequestsAndScreens) {
   auto r = run_demo(
       "idle\n"
       "midi\n"
+      "sleep 250\n"
       "midi\n"
       "type hi\n"
       "key SHIFT+x 0x3521 CTRL+OPT1+F1\n"
@@ -183,12 +193,167 @@ TEST(Quil2Script, ScriptErrorsEndTheRun) {
     const char *script, *message;
   } rows[] = {{"idle\nfrobnicate now\n", "unknown command: frobnicate now"},
               {"key NOSUCH\n", "unknown key: NOSUCH"},
-              {"key 0x12345\n", "bad key code: 0x12345"}};
+              {"key ESC ROLLUP SHIFT+ROLLUPX\n", "unknown key: SHIFT+ROLLUPX"},
+              {"key CTRL+\n", "unknown key: CTRL+"},
+              {"key 0x12345\n", "bad key code: 0x12345"},
+              {"midiin 90 3c 100\n", "midiin: not a byte in hex: 100"},
+              {"midiin 90 g0\n", "midiin: not a byte in hex: g0"},
+              {"midiin -1\n", "midiin: not a byte in hex: -1"},
+              {"midiin\n", "midiin: no bytes"}};
   for (const row &c : rows) {
     auto r = run_demo(c.script);
-    EXPECT_EQ(r.status, 2) << c.script;
+    EXPECT_EQ(r.status, 1) << c.script;
     EXPECT_TRUE(has(r.out, c.message)) << r.out;
   }
+}
+
+// Shows every key code the core reads, modifier events included, 16 a row
+// from row 2, until ESC.
+void key_entry(int, char **) {
+  _iocs_crtmod(16);
+  for (int i = 0; i < 16 * 28; ++i) {
+    int code = _iocs_b_keyinp();
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", code & 0xFFFF);
+    _iocs_b_locate(i % 16 * 5, 2 + i / 16);
+    _iocs_b_print(text);
+    if (code == 0x011B) break;
+  }
+  Exit(0);
+}
+
+// The words of the last screen printed, from row 2 up to the first empty
+// row.
+std::vector<std::string> shown_words(const std::string &out) {
+  std::vector<std::string> words;
+  auto screens = test::screens_of(out);
+  if (screens.empty()) return words;
+  for (std::size_t i = 2; i < screens.back().size(); ++i) {
+    std::istringstream row(screens.back()[i]);
+    std::size_t before = words.size();
+    for (std::string w; row >> w;) words.push_back(w);
+    if (words.size() == before) break;
+  }
+  return words;
+}
+
+TEST(Quil2Script, KeyNamesQueueTheirCodes) {
+  struct row {
+    const char *keys;
+    std::vector<std::string> codes;
+  } rows[] = {
+      {"ROLLUP", {"3800"}},
+      {"rollDown", {"3900"}},
+      {"RUP RDOWN", {"3900", "3800"}},  // the configuration file's names keep their keys
+      {"ENTER", {"4E0D"}},
+      {"RETURN RET", {"1D0D", "1D0D"}},
+      {"OPT.1+F1", {"7200", "6300", "F200"}},
+      {"opt.2+F2", {"7300", "6400", "F300"}},
+      {"OPT1+OPT.2+UNDO", {"7200", "7300", "3A00", "F300", "F200"}},
+      {"SHIFT", {"7000", "F000"}},
+      {"OPT.1 OPT2", {"7200", "F200", "7300", "F300"}},
+      {"CTRL+OPT.1", {"7100", "7200", "F200", "F100"}},
+      {"SHIFT++", {"7000", "272B", "F000"}},
+  };
+  std::string script;
+  std::vector<std::string> expected;
+  for (const row &c : rows) {
+    script += std::string("key ") + c.keys + "\n";
+    expected.insert(expected.end(), c.codes.begin(), c.codes.end());
+  }
+  expected.push_back("011B");
+  auto r = run_entry(key_entry, script + "key ESC\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(shown_words(r.out), expected) << r.out;
+}
+
+// Reads port A's MIDI input through the work area, as the editor does, and
+// shows the bytes on row 2 until ESC.
+void midi_in_entry(int, char **) {
+  _iocs_crtmod(16);
+  rcd_check();
+  rcd_open_device();
+  std::string got;
+  for (;;) {
+    bool more = false;
+    for (int b; (b = rcd_entry.get_entry()) >= 0; more = true) {
+      char hex[12];
+      std::snprintf(hex, sizeof hex, "%02X", b);
+      got += got.empty() ? hex : std::string(".") + hex;
+    }
+    if (more) {
+      _iocs_b_locate(0, 2);
+      _iocs_b_print(got.c_str());
+    }
+    if (_dos_inpout(0xFE) == 0x1B) break;
+    usleep(5000);
+  }
+  Exit(0);
+}
+
+TEST(Quil2Script, MidiInputReachesTheCoreInOrder) {
+  // A phrase played in: note on, a second note in running status, note
+  // offs, and bytes that a line discipline would change (CR, ^C, ^S, DEL).
+  auto r = run_entry(midi_in_entry,
+                     "idle\n"
+                     "midiin 90 3c 64\n"
+                     "sleep 30\n"
+                     "midiin 3E 70\n"
+                     "midiin 80 3c 00 80 3e 0\n"
+                     "idle\n"
+                     "midiin b0 0d 03 13 7f\n"
+                     "midiin F0 41 10 42 12 40 00 7F 00 41 F7 FE\n"
+                     "sleep 100\n"
+                     "idle\n"
+                     "key ESC\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(shown_words(r.out),
+            std::vector<std::string>{"90.3C.64.3E.70.80.3C.00.80.3E.00.B0.0D.03.13.7F.F0.41.10.42.12.40.00.7F.00.41.F7.FE"})
+      << r.out;
+}
+
+// Every name the help lists is accepted, for the key number it shows.
+TEST(Quil2Script, HelpListsEveryKeyNameWithItsNumber) {
+  auto help = run_program("quil2-script", {"--help"});
+  ASSERT_EQ(help.status, 0);
+  std::size_t from = help.out.find("names:\n");
+  ASSERT_NE(from, std::string::npos) << help.out;
+  std::istringstream in(help.out.substr(from + 7));
+  std::string line, listed;
+  while (std::getline(in, line) && line.rfind("  ", 0) == 0) listed += line.substr(line.find_first_not_of(' ')) + " ";
+  int checked = 0;
+  std::istringstream items(listed);
+  std::vector<std::string> names;
+  for (std::string word; items >> word;) {
+    if (word == "modifiers:") continue;
+    bool number = word.size() >= 2 && std::isxdigit(static_cast<unsigned char>(word[0])) &&
+                  std::isxdigit(static_cast<unsigned char>(word[1])) && (word.size() == 2 || word[2] == ',' || word[2] == '-');
+    if (!number) {
+      names.push_back(word);
+      continue;
+    }
+    int key = std::stoi(word.substr(0, 2), nullptr, 16);
+    for (const std::string &name : names) {
+      if (name.find('-') != std::string::npos) {  // a range such as F1-F10 with 63-6C
+        std::string first = name.substr(0, name.find('-'));
+        EXPECT_EQ(script_key_code(first.c_str()) >> 8, key) << name;
+        ++checked;
+        continue;
+      }
+      // SHIFT, CTRL, OPT.1 and OPT.2 are keys 0x70-0x73.
+      const unsigned modifiers[] = {HOST_SHIFT, HOST_CONTROL, HOST_OPTION, HOST_CAPS};
+      if (unsigned m = script_modifier(name.c_str()))
+        EXPECT_EQ(modifiers[key & 3] == m && (key & ~3) == 0x70, true) << name;
+      else
+        EXPECT_EQ(script_key_code(name.c_str()) >> 8, key) << name;
+      ++checked;
+    }
+    names.clear();
+  }
+  EXPECT_TRUE(names.empty());
+  for (const char *name : {"ROLLUP", "ROLLDOWN", "ENTER", "RETURN", "OPT.1", "OPT.2", "RUP", "RDOWN", "HELP"})
+    EXPECT_NE(listed.find(name), std::string::npos) << name;
+  EXPECT_GE(checked, 30) << listed;
 }
 
 // The pixels of a PNG written with stored deflate blocks, as quil2-script

@@ -8,23 +8,36 @@
 
 #include "app/startup.h"
 #include "host/script_host.h"
+#include "host/script_keys.h"
 
 namespace {
 
 const char usage[] =
     "usage: quil2-script [--script=FILE] [--] [editor options] [song]\n"
     "commands, one a line:\n"
-    "  key K...     X68000 keys: ESC RET TAB BS SPACE UP DOWN LEFT RIGHT HOME DEL INS UNDO\n"
-    "               CLR HELP RUP RDOWN F1-F10 XF1-XF5, a printable character or a code\n"
-    "               such as 0x1E61, each with optional SHIFT+ CTRL+ OPT1+ OPT2+\n"
+    "  key K...     X68000 keys, each a key name (below), a printable character or a\n"
+    "               code such as 0x1E61, after any modifier prefixes (SHIFT+CTRL+x);\n"
+    "               a modifier name alone is pressed and released\n"
     "  type TEXT    the characters of TEXT as typed\n"
     "  idle         wait until the core waits for a key (fails after 10 s)\n"
     "  screen       the screen as text, then ----\n"
     "  png PATH     the screen as a PNG image\n"
     "  file [PATH]  answer the next file dialog (no PATH: cancel)\n"
     "  line TEXT    answer the next line input; escape: leave it with ESC\n"
-    "  midi         the MIDI messages sent since the last midi\n"
-    "  sleep MS\n";
+    "  midi         the MIDI messages delivered since the last midi, in time order:\n"
+    "               port (0 A, 1 B), microseconds since the start, bytes in hex; a\n"
+    "               message is delivered when its time comes, and a stop or\n"
+    "               \"Silence all sound\" drops every message whose time has not come\n"
+    "  midiin B...  bytes in hex (midiin 90 3c 64) that arrive now on port A's MIDI\n"
+    "               input device, where recording, step input and the monitors\n"
+    "               read them\n"
+    "  sleep MS\n"
+    "key names (case ignored) and their X68000 key numbers in hex; ENTER is the\n"
+    "keypad's, RUP and RDOWN are the configuration file's names:\n";
+
+const char statuses[] =
+    "exit status: the editor's own when it ends, 0 when it waits for a key after\n"
+    "the script, 1 when a command fails, 2 for a usage error\n";
 
 }  // namespace
 
@@ -44,6 +57,8 @@ int main(int argc, char **argv) {
       }
     } else if (std::strcmp(argv[i], "--help") == 0) {
       std::fputs(usage, stdout);
+      std::fputs(quil::script_key_help(2).c_str(), stdout);
+      std::fputs(statuses, stdout);
       return 0;
     } else {
       std::fprintf(stderr, "quil2-script: unknown option %s\n%s", argv[i], usage);
