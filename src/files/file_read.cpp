@@ -1,6 +1,8 @@
 #include "files/file_read.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -8,9 +10,10 @@
 
 namespace quil {
 
-int file_read_whole(const char *path, long max, bool refuse_larger, u8 **data, long *len) {
-  std::FILE *f = std::fopen(path, "rb");
-  if (!f) return READ_FAILED;
+namespace {
+
+// Reads the open stream f as file_read_whole does, and closes it.
+int read_stream(std::FILE *f, long max, bool refuse_larger, u8 **data, long *len) {
   struct stat st;
   long cap = 65536 < max ? 65536 : max;
   if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode)) {
@@ -60,6 +63,33 @@ int file_read_whole(const char *path, long max, bool refuse_larger, u8 **data, l
   *data = buf;
   *len = n;
   return 0;
+}
+
+}  // namespace
+
+int file_read_whole(const char *path, long max, bool refuse_larger, u8 **data, long *len) {
+  std::FILE *f = std::fopen(path, "rb");
+  if (!f) return READ_FAILED;
+  return read_stream(f, max, refuse_larger, data, len);
+}
+
+int file_read_regular(const char *path, long max, u8 **data, long *len) {
+  // Opened without waiting, so that a FIFO without a writer is seen and
+  // refused rather than waited for.
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return READ_FAILED;
+  struct stat st;
+  int flags = fcntl(fd, F_GETFL);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return READ_NOT_REGULAR;
+  }
+  std::FILE *f = fdopen(fd, "rb");
+  if (!f) {
+    close(fd);
+    return READ_NO_MEMORY;
+  }
+  return read_stream(f, max, false, data, len);
 }
 
 u8 *file_read_all(const char *path, long max, int *size) {

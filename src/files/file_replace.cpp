@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "console/dos_file.h"
+#include "editor/message_line.h"
 
 namespace quil {
 
@@ -101,6 +102,25 @@ void replace_abort(file_replace *r) {
   if (r->f) std::fclose(r->f);
   r->f = nullptr;
   unlink(r->temp);
+}
+
+int save_open(file_replace *r, const char *path) {
+  if (replace_open(r, path) == 0) return 0;
+  msg("Cannot open file.");
+  return -1;
+}
+
+int save_commit(file_replace *r) {
+  if (replace_commit(r) == 0) return 0;
+  msg("Cannot write file.");
+  return -1;
+}
+
+int save_bytes(const char *path, const void *data, std::size_t n) {
+  file_replace w;
+  if (save_open(&w, path) != 0) return -1;
+  replace_write(&w, data, n);
+  return save_commit(&w);
 }
 
 }  // namespace quil

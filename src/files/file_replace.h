@@ -29,4 +29,13 @@ int replace_commit(file_replace *r);
 // Drops the temporary file without replacing anything.
 void replace_abort(file_replace *r);
 
+// The same for the savers of the editor's files, with their messages:
+// save_open shows "Cannot open file." when the file cannot be created,
+// save_commit "Cannot write file." when it could not be written whole.
+// Each returns 0 or -1.
+int save_open(file_replace *r, const char *path);
+int save_commit(file_replace *r);
+// Writes n bytes as the new contents of path through both.
+int save_bytes(const char *path, const void *data, std::size_t n);
+
 }  // namespace quil

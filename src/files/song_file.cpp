@@ -58,29 +58,10 @@ int smf_load(const char *path, int mode) {
   return r;
 }
 
-// Writes bytes as the new contents of path, replacing the old file only when
-// everything was written.
-int write_file(const char *path, const u8 *data, long n) {
-  file_replace w;
-  if (replace_open(&w, path) != 0) {
-    msg("Cannot open file.");
-    return -1;
-  }
-  replace_write(&w, data, static_cast<std::size_t>(n));
-  if (replace_commit(&w) != 0) {
-    msg("Cannot write file.");
-    return -1;
-  }
-  return 0;
-}
-
 int rcp_save(const char *path) {
   int n = is_r36_name(path) ? 36 : song_tracks_needed();
   file_replace w;
-  if (replace_open(&w, path) != 0) {
-    msg("Cannot open file.");
-    return -1;
-  }
+  if (save_open(&w, path) != 0) return -1;
   hedset(n);
   replace_write(&w, hed, SONG_HEADER);
   for (int t = 0; t < n; ++t) {
@@ -88,11 +69,7 @@ int rcp_save(const char *path) {
     replace_write(&w, hed, TRACK_HEADER);
     replace_write(&w, trk[t], static_cast<std::size_t>(tr_len[t]));
   }
-  if (replace_commit(&w) != 0) {
-    msg("Cannot write file.");
-    return -1;
-  }
-  return 0;
+  return save_commit(&w);
 }
 
 int smf_save(const char *path) {
@@ -108,7 +85,7 @@ int smf_save(const char *path) {
     std::free(file);
     return -1;
   }
-  int r = write_file(path, file, len);
+  int r = save_bytes(path, file, static_cast<std::size_t>(len));
   std::free(file);
   return r;
 }

@@ -1,0 +1,60 @@
+#include "editor/part_text.h"
+
+#include <cstring>
+
+#include "console/key_calls.h"
+#include "core/settings.h"
+#include "core/song_store.h"
+#include "editor/event_model.h"
+#include "editor/message_line.h"
+#include "editor/toolkit_keys.h"
+#include "editor/track_screen.h"
+#include "files/file_replace.h"
+
+namespace quil {
+
+namespace {
+
+constexpr int BLOCK_EVENTS = 64;  // events listed between looks at the keyboard
+
+// True when a key is waiting and it is ESC (it is read either way).
+bool esc_pressed() { return _iocs_b_keysns() != 0 && (_dos_inpout(0xFF) & 0xFF) == 0x1B; }
+
+}  // namespace
+
+int part_text_save(const char *path, int pos, int len) {
+  int last = trk_bytes(track) - EVENT;  // the end event is not listed
+  if (pos < 0) pos = 0;
+  pos &= ~(EVENT - 1);
+  long want = static_cast<long>(pos) + (len > 0 ? len : 0);
+  int end = want < last ? static_cast<int>(want) : last;
+  file_replace w;
+  if (save_open(&w, path) != 0) return -1;
+  static char block[BLOCK_EVENTS * 130];
+  bool stopped = false;
+  while (pos < end) {
+    if (esc_pressed()) {
+      stopped = true;
+      break;
+    }
+    std::size_t n = 0;
+    for (int i = 0; i < BLOCK_EVENTS && pos < end; ++i, pos += EVENT) {
+      if (trk[track][pos] == EV_CONTINUE) continue;
+      const char *line = trk_dis(0, pos, 1);
+      std::size_t l = std::strlen(line);
+      std::memcpy(block + n, line, l);
+      std::memcpy(block + n + l, "\r\n", 2);
+      n += l + 2;
+    }
+    replace_write(&w, block, n);
+  }
+  int r = save_commit(&w);
+  if (r == 0 && stopped) {
+    msg("Terminated.");
+    r = -1;
+  }
+  snsclr();
+  return r;
+}
+
+}  // namespace quil
