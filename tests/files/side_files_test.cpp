@@ -21,6 +21,7 @@
 #include "core/settings.h"
 #include "core/song_store.h"
 #include "core/work_area.h"
+#include "editor/part_text.h"
 #include "files/config.h"
 #include "files/side_files.h"
 #include "special/module_control.h"
@@ -422,7 +423,7 @@ TEST_F(SideFiles, RefusedFilesChangeNothing) {
   };
   // A reader that waited for a FIFO's writer would hang the test: it ends
   // it instead.
-  alarm(20);
+  alarm(10);
   for (const auto &c : cases) {
     std::string path = dir.file("f");
     std::filesystem::remove_all(path);
@@ -457,7 +458,7 @@ TEST_F(SideFiles, OversizedPartsAreRefused) {
 
 namespace {
 
-// One of the writers, with the size of the file it writes.
+// One of the writers.
 struct writer {
   const char *name;
   std::function<int(const char *)> save;
@@ -471,6 +472,7 @@ std::vector<writer> writers() {
       {"user exclusive set", [](const char *p) { return rex_save(p, -1); }},
       {"single user exclusive", [](const char *p) { return rex_save(p, 1); }},
       {"CM6", timsave},
+      {"part text", [](const char *p) { track = 3; return part_text_save(p, 0, 1000); }},
   };
 }
 
