@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "console/key_calls.h"
+#include "core/event_model.h"
+#include "core/message.h"
 #include "core/settings.h"
 #include "core/song_store.h"
-#include "editor/event_model.h"
-#include "editor/message_line.h"
-#include "editor/toolkit_keys.h"
 #include "editor/track_screen.h"
 #include "files/file_replace.h"
+#include "ui/toolkit_keys.h"
 
 namespace quil {
 

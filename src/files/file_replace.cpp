@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "console/dos_file.h"
-#include "editor/message_line.h"
+#include "core/message.h"
 
 namespace quil {
 

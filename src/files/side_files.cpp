@@ -4,16 +4,16 @@
 #include <cstring>
 
 #include "console/dos_file.h"
+#include "core/config_tables.h"
+#include "core/event_model.h"
+#include "core/message.h"
+#include "core/module_data.h"
 #include "core/settings.h"
 #include "core/song_store.h"
-#include "editor/event_model.h"
-#include "editor/message_line.h"
-#include "editor/step_total.h"
-#include "files/config.h"
+#include "core/step_total.h"
 #include "files/file_read.h"
 #include "files/file_replace.h"
 #include "files/rcp_header.h"
-#include "special/module_control.h"
 
 namespace quil {
 

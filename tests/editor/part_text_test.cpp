@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/key_buffer.h"
-#include "editor/event_fixture.h"
+#include "core/event_fixture.h"
 #include "editor/part_text.h"
 #include "support/rcp_builder.h"
 

@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "core/config_tables.h"
+#include "core/module_data.h"
 #include "core/settings.h"
 #include "core/song_store.h"
 #include "core/work_area.h"
 #include "editor/part_text.h"
-#include "files/config.h"
 #include "files/side_files.h"
-#include "special/module_control.h"
 #include "support/core_env.h"
 #include "support/rcp_builder.h"
 #include "support/smf_reader.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "core/main_menu.h"
+#include "core/module_data.h"
 #include "core/settings.h"
 #include "core/song_store.h"
 #include "files/side_files.h"
 #include "files/song_file.h"
-#include "special/module_control.h"
+#include "song/song_screen.h"
 #include "support/core_env.h"
 #include "support/rcp_builder.h"
 #include "support/script_run.h"
