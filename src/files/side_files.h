@@ -21,9 +21,9 @@ constexpr int REX_ONE_SIZE = 64;
 int trk_save(const char *path);
 int trk_load(const char *path);
 
-// Part files. part_save writes the n event bytes at the start of dat, taken
-// from the current track; over PART_MAX bytes it writes nothing ("Part data
-// too large."). part_load returns the part's byte count (up to its first end
+// Part files. part_save writes the n event bytes (a multiple of 4) at the
+// start of dat, taken from the current track; over PART_MAX bytes it writes
+// nothing ("Part data too large."). part_load returns the part's byte count (up to its first end
 // event), the events being at the start of dat and, kept for the caller while
 // it uses dat, in part_buf.
 int part_save(const char *path, int n);
@@ -35,7 +35,7 @@ int ras_save(const char *path);
 int ras_load(const char *path);
 
 // User exclusives: n < 0 the set of all eight, 0-7 one of them; 8 or more
-// is refused.
+// is refused without a message (no screen offers it).
 int rex_save(const char *path, int n);
 int rex_load(const char *path, int n);
 
