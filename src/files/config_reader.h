@@ -23,6 +23,15 @@ struct def_reader {
   int init = 0;
 };
 
+// The finishing steps of every definition file: the work area's module kind
+// from mdlflag, and the mute and initialisation choices (0: not given, else
+// the mode + 1).
+void def_finish(int mute, int init);
+// Records the name a reader actually opened (defload_opened).
+void defload_set_opened(const char *name);
+// The mute and initialisation choices of the last text file read.
+void defload_choices(int *mute, int *init);
+
 // Handles one key line; returns 1 when the line holds "#END".
 int key_line(def_reader &r, const char *line);
 // Gives the fields of a data line to the current list.

@@ -11,6 +11,7 @@
 #include "core/work_area.h"
 #include "files/config.h"
 #include "files/config_reader.h"
+#include "files/def_binary.h"
 #include "files/paths.h"
 
 namespace quil {
@@ -18,6 +19,7 @@ namespace quil {
 namespace {
 
 char s_opened[PATH_SIZE];
+int s_mute = 0, s_init = 0;  // the choices of the last text file read
 
 std::FILE *open_config(const char *name) {
   std::FILE *f = fopen2(name, "rb");
@@ -74,8 +76,24 @@ void put_char(line_state &s, unsigned char c) {
 
 const char *defload_opened() { return s_opened; }
 
+void defload_set_opened(const char *name) { std::snprintf(s_opened, sizeof s_opened, "%s", name); }
+
+void defload_choices(int *mute, int *init) {
+  *mute = s_mute;
+  *init = s_init;
+}
+
+void def_finish(int mute, int init) {
+  if (!rcd) return;
+  int kind = mdlflag & 7;
+  if (kind > 2) rcd->module_type = 1;
+  else if (kind > 0) rcd->module_type = static_cast<u8>(kind - 1);
+  if (mute) rcd->mute_mode = mute - 1;
+  if (init) rcd->init_mode = init - 1;
+}
+
 int defload(const char *name, int mode) {
-  if (std::strstr(name, ".dfb") || std::strstr(name, ".DFB")) {
+  if (is_dfb_name(name)) {
     char copy[PATH_SIZE];
     std::snprintf(copy, sizeof copy, "%s", name);
     return def_bload(copy, mode);
@@ -125,13 +143,9 @@ int defload(const char *name, int mode) {
   std::fclose(f);
 
   if (r.rec < TONE_RECORDS) tim_name[r.rec][0] = 0;
-  if (rcd) {
-    int kind = mdlflag & 7;
-    if (kind > 2) rcd->module_type = 1;
-    else if (kind > 0) rcd->module_type = static_cast<u8>(kind - 1);
-    if (r.mute) rcd->mute_mode = r.mute - 1;
-    if (r.init) rcd->init_mode = r.init - 1;
-  }
+  s_mute = r.mute;
+  s_init = r.init;
+  def_finish(r.mute, r.init);
   // The default def_path is filled in once by start-up, after all the
   // configuration files, so that a later file can still set it.
   return 0;

@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "core/song_store.h"
 #include "files/config.h"
+#include "files/def_binary.h"
 #include "files/file_select.h"
 #include "files/paths.h"
 #include "midi/module_control.h"
@@ -32,26 +33,12 @@ struct kept_settings {
 kept_settings s_kept;
 bool s_have_kept = false;
 
-const char dfb_id[] = "QUIL2DEFFILE0.01";
-
-// 0 when the definition file path can be read, -1 when it cannot be opened,
-// -2 for a binary definition file without its identification. A binary
-// file is opened with its extension written "dfb", as its reader does.
-int check_file(const char *path) {
-  bool binary = std::strstr(path, ".dfb") || std::strstr(path, ".DFB");
-  char name[PATH_SIZE * 2];
-  if (std::strlen(path) + 5 >= sizeof name) return -1;
-  if (binary) strmfe(name, path, "dfb");
-  else std::snprintf(name, sizeof name, "%s", path);
-  std::FILE *f = fopen2(name, "rb");
-  if (!f) return -1;
-  int result = 0;
-  if (binary) {
-    char id[16];
-    if (std::fread(id, 1, sizeof id, f) != sizeof id || std::memcmp(id, dfb_id, sizeof id) != 0) result = -2;
-  }
+// True when the text definition file path opens.
+bool text_opens(const char *path) {
+  std::FILE *f = fopen2(path, "rb");
+  if (!f) return false;
   std::fclose(f);
-  return result;
+  return true;
 }
 
 }  // namespace
@@ -87,25 +74,25 @@ void unit_sel() {
   if (n < 0 || n >= static_cast<int>(sizeof full)) return;
 
   // The definitions are reset only for a file that can be read: a missing
-  // file, or a binary one of another version, leaves them as they are and
-  // the program running.
-  int check = check_file(full);
+  // file, or a binary one that is refused, leaves them as they are and the
+  // program running. A binary file is read whole and checked first.
+  bool binary = is_dfb_name(full);
+  int check = binary ? def_bcheck(full, 1) : text_opens(full) ? 0 : -1;
   if (check == -1) {
     msg(name);
     _iocs_b_print(": File not found.\n");
     return;
   }
-  if (check == -2) {
-    msg("Invalid version number of config file.");
-    return;
-  }
+  if (check != 0) return;
 
   card_no = 0;
   definit();
   cmdflag = cmdflagold;
   mdlflag = 0;
   cnf_restore();
-  if (defload(full, 1) != 0) {
+  if (binary) {
+    def_bapply();
+  } else if (defload(full, 1) != 0) {
     msg(name);
     _iocs_b_print(": File not found.\n");
     return;

@@ -208,9 +208,6 @@ TEST_F(ConfigTest, MissingFileAndDataFolderFallback) {
   ASSERT_EQ(defload("/nonexistent/dir/other.def", 0), 0);
   EXPECT_STREQ(module, "from data");
   EXPECT_EQ(std::string(defload_opened()), dir.file("data/other.def"));
-  // The binary form is not read yet: it counts as missing.
-  dir.write("data/set.dfb", "QUIL2DEFFILE0.01");
-  EXPECT_EQ(defload(dir.file("data/set.dfb").c_str(), 0), -1);
 }
 
 TEST_F(ConfigTest, LoadingMessageOnlyFromTheMenu) {
