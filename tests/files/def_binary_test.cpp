@@ -166,7 +166,9 @@ TEST_F(DefBinary, EveryKeyOfTheBinaryFormRoundTrips) {
     card_no = 3;
     rcd->mute_mode = 7;
     rcd->init_mode = 6;
+    std::strcpy(tim_sym[10], "old");  // symbols are not reset between files
   });
+  EXPECT_STREQ(tim_sym[10], "old");
   EXPECT_EQ(lsp_wait, 5);
   EXPECT_EQ(card_no, 3);
   EXPECT_EQ(rcd->mute_mode, 7);
