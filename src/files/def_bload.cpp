@@ -53,7 +53,7 @@ bool in_data_folder(char *dst, const char *name) {
 
 int open_and_read(char *name) {
   if (std::strlen(name) >= PATH_SIZE) return -1;  // a cut name would name another file
-  char given[PATH_SIZE], renamed[PATH_SIZE], data1[PATH_SIZE], data2[PATH_SIZE];
+  char given[PATH_SIZE], renamed[PATH_SIZE], data1[PATH_SIZE] = "", data2[PATH_SIZE] = "";
   std::snprintf(given, sizeof given, "%s", name);
   strmfe(renamed, given, "dfb");
   // The caller's name is rewritten where the new name fits its buffer.
