@@ -34,15 +34,6 @@ bool join(char *dst, std::size_t cap, const char *a, const char *b) {
   return n >= 0 && static_cast<std::size_t>(n) < cap;
 }
 
-// The data folder form of a name: the folder, "/" and the name's last
-// component.
-bool in_data_folder(char *dst, const char *name) {
-  std::size_t len = std::strlen(s_quil_default_path);
-  const char *sep = len > 0 && s_quil_default_path[len - 1] == '/' ? "" : "/";
-  int n = std::snprintf(dst, PATH_SIZE, "%s%s%s", s_quil_default_path, sep, path_last(name));
-  return n >= 0 && n < PATH_SIZE;
-}
-
 // The program's own name with another extension, without its directory.
 void program_file(char *dst, const char *argv0, const char *ext) {
   char full[PATH_SIZE];
@@ -53,7 +44,7 @@ void program_file(char *dst, const char *argv0, const char *ext) {
 
 int read_optional(const char *name) {
   char path[PATH_SIZE];
-  if (!in_data_folder(path, name)) return -1;
+  if (!data_folder_name(path, name)) return -1;
   return defload(path, 2);
 }
 
@@ -67,7 +58,7 @@ int try_definition(const char *name, const char *argv0, char *opened) {
   bool as_given = s_def_file_given || has_dir(name);
   // 1. The name itself when the user gave it, else its data folder form.
   if (as_given) result = defload(name, 0);
-  else if (in_data_folder(path, name)) result = defload(path, 0);
+  else if (data_folder_name(path, name)) result = defload(path, 0);
   if (result == 0) {
     std::snprintf(opened, PATH_SIZE, "%s", defload_opened());
     return 0;
@@ -105,7 +96,7 @@ void read_config_files(const char *argv0) {
 
   char name[PATH_SIZE], path[PATH_SIZE];
   program_file(name, argv0, "cnf");
-  if (!in_data_folder(path, name) || defload(path, 2) != 0) not_found(path);
+  if (!data_folder_name(path, name) || defload(path, 2) != 0) not_found(path);
 
   program_file(name, argv0, "cf2");
   read_optional(name);

@@ -42,15 +42,6 @@ int read_first(const char *const *names, int count) {
   return -1;
 }
 
-// The name in the default data folder: the folder, "/" and its last
-// component; false when it does not fit.
-bool in_data_folder(char *dst, const char *name) {
-  std::size_t len = std::strlen(s_quil_default_path);
-  const char *sep = len > 0 && s_quil_default_path[len - 1] == '/' ? "" : "/";
-  int n = std::snprintf(dst, PATH_SIZE, "%s%s%s", s_quil_default_path, sep, path_last(name));
-  return n >= 0 && n < PATH_SIZE;
-}
-
 int open_and_read(char *name) {
   if (std::strlen(name) >= PATH_SIZE) return -1;  // a cut name would name another file
   char given[PATH_SIZE], renamed[PATH_SIZE], data1[PATH_SIZE] = "", data2[PATH_SIZE] = "";
@@ -62,8 +53,8 @@ int open_and_read(char *name) {
   int count = 0;
   names[count++] = renamed;
   if (std::strcmp(given, renamed) != 0) names[count++] = given;
-  if (in_data_folder(data1, renamed)) names[count++] = data1;
-  if (in_data_folder(data2, given) && std::strcmp(data1, data2) != 0) names[count++] = data2;
+  if (data_folder_name(data1, renamed)) names[count++] = data1;
+  if (data_folder_name(data2, given) && std::strcmp(data1, data2) != 0) names[count++] = data2;
   return read_first(names, count);
 }
 

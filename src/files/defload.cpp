@@ -28,10 +28,7 @@ std::FILE *open_config(const char *name) {
     return f;
   }
   char alt[PATH_SIZE];
-  std::size_t len = std::strlen(s_quil_default_path);
-  const char *sep = len > 0 && s_quil_default_path[len - 1] == '/' ? "" : "/";
-  int n = std::snprintf(alt, sizeof alt, "%s%s%s", s_quil_default_path, sep, path_last(name));
-  if (n < 0 || n >= static_cast<int>(sizeof alt)) return nullptr;
+  if (!data_folder_name(alt, name)) return nullptr;
   f = fopen2(alt, "rb");
   if (f) std::snprintf(s_opened, sizeof s_opened, "%s", alt);
   return f;

@@ -76,6 +76,13 @@ const char *path_last(const char *name) {
   return slash ? slash + 1 : name;
 }
 
+bool data_folder_name(char *dst, const char *name) {
+  std::size_t len = std::strlen(s_quil_default_path);
+  const char *sep = len > 0 && s_quil_default_path[len - 1] == '/' ? "" : "/";
+  int n = std::snprintf(dst, PATH_SIZE, "%s%s%s", s_quil_default_path, sep, path_last(name));
+  return n >= 0 && n < PATH_SIZE;
+}
+
 bool name_has_ext(const char *name, const char *ext) {
   const char *base = path_last(name);
   const char *dot = std::strrchr(base, '.');

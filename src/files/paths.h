@@ -9,6 +9,9 @@ void path_cut(char *dir, char *path);
 void str_change(char *path);
 // The last path component of name (the text after its last "/").
 const char *path_last(const char *name);
+// dst (PATH_SIZE bytes) <- the default data folder, "/" unless it ends in
+// one, and the last component of name; false when that does not fit.
+bool data_folder_name(char *dst, const char *name);
 // True when the last component of name has the extension ext (after its last
 // "."), compared exactly: callers pass each accepted spelling.
 bool name_has_ext(const char *name, const char *ext);
