@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/host_api.h"
+#include "core/config_tables.h"
 #include "core/settings.h"
 #include "files/config.h"
 #include "files/def_binary.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/host_api.h"
+#include "core/config_tables.h"
 #include "core/settings.h"
 #include "core/work_area.h"
 #include "files/config.h"

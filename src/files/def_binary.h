@@ -3,7 +3,7 @@
 // number of the file, the two word tables included, is big-endian.
 #pragma once
 #include "core/types.h"
-#include "files/config.h"
+#include "core/config_tables.h"
 
 namespace quil {
 

@@ -8,10 +8,10 @@
 
 #include "console/dos_file.h"
 #include "console/iocs.h"
-#include "core/options.h"
+#include "core/config_tables.h"
+#include "core/message.h"
 #include "core/process.h"
 #include "core/settings.h"
-#include "editor/message_line.h"
 #include "files/config.h"
 #include "files/config_reader.h"
 #include "files/def_binary.h"

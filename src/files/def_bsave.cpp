@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/config_tables.h"
 #include "core/settings.h"
 #include "files/config.h"
 #include "files/config_reader.h"

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "config_fixture.h"
-#include "core/startup.h"
 #include "core/work_area.h"
 #include "files/def_binary.h"
 #include "support/rcp_builder.h"

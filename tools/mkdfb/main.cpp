@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/config_tables.h"
 #include "core/settings.h"
 #include "files/config.h"
 #include "files/def_binary.h"
