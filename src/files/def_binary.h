@@ -57,8 +57,8 @@ struct dfb_choices {
   bool card_no = true;
 };
 
-// Reads a text definition file as from the main menu (without the message)
-// and notes in c what the binary form must say about the keys it gave.
+// Reads a text definition file as start-up does (mode 0) and notes in c what
+// the binary form must say about the keys it gave.
 // 0, or -1 when it cannot be opened.
 int def_text_read(const char *name, dfb_choices &c);
 // Writes the definition tables as a binary definition file: the parts that
