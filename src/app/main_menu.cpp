@@ -19,6 +19,8 @@
 #include "ui/toolkit_keys.h"
 #include "ui/toolkit_screen.h"
 #include "ui/yes_no.h"
+#include "ui/function_key_sets.h"
+#include "external/external_programs.h"
 
 namespace quil {
 
@@ -32,7 +34,6 @@ enum : int {
 constexpr int SHIFT = 1;
 constexpr int OPT1 = 4;
 constexpr int KEY_UP = 0x05, KEY_DOWN = 0x18, KEY_ESC = 27, KEY_RET = 13;
-const char no_options[] = "No optional functions are available yet.";
 
 // The command of a letter (upper case), or -1.
 int letter_command(int c, int shift) {
@@ -84,7 +85,7 @@ bool run(int i, int shift) {
     case M_TIMEKEY: beat_set(); break;
     case M_TITLE: title_ed(shift); break;
     case M_MEMO: memo_ed(shift); break;
-    case M_OPTION: MacErrorBox(no_options, 1); break;
+    case M_OPTION: option(0, FROM_MENU); break;
     case M_UNIT: unit_sel(); break;
     case M_INIT:
       if (ask("Initialize all data")) song_init();
@@ -118,7 +119,7 @@ void com_sel() {
     }
     int command = letter_command(c, shift);
     if (c >= 'A' && c <= 'Z' && (shift & OPT1)) {
-      MacErrorBox(no_options, 1);
+      option(c - 'A', FROM_MENU);
       command = -1;
     } else if (c == 'Z') {
       timtra();

@@ -22,6 +22,7 @@
 #include "midi/module_control.h"
 #include "midi/player_entries.h"
 #include "song/song_screen.h"
+#include "ui/function_key_sets.h"
 
 namespace quil {
 

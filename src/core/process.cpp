@@ -10,7 +10,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/message.h"
 #include "core/settings.h"
@@ -133,7 +135,34 @@ void spawn_attr_init(posix_spawnattr_t *attr) {
   posix_spawnattr_setflags(attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 }
 
-int child(const char *command) {
+namespace {
+
+// The environment for a child: the process's own, with env (NAME=value)
+// put in place of an entry of the same name or added.
+std::vector<char *> child_environment(const char *env) {
+  std::vector<char *> out;
+  const char *eq = env ? std::strchr(env, '=') : nullptr;
+  std::size_t name_len = eq ? static_cast<std::size_t>(eq - env) + 1 : 0;
+  for (char **e = environ; *e; ++e)
+    if (!name_len || std::strncmp(*e, env, name_len) != 0) out.push_back(*e);
+  if (name_len) out.push_back(const_cast<char *>(env));
+  out.push_back(nullptr);
+  return out;
+}
+
+// Hands what the child writes to out until it closes its end.
+void pass_output(int fd, const child_io &io) {
+  char buf[512];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n > 0) io.out(buf, static_cast<int>(n));
+    else if (n == 0 || errno != EINTR) break;
+  }
+}
+
+}  // namespace
+
+int child(const char *command, const child_io *io) {
   if (std::strlen(command) > static_cast<std::size_t>(COMMAND_MAX)) {
     msg("Command line too long.");
     return EXE_CANNOT_RUN;
@@ -142,13 +171,34 @@ int child(const char *command) {
   std::strcpy(line, command);
   strip_drive_prefixes(line);
 
+  // The child never reads the editor's standard input (the terminal, or the
+  // script of quil2-script); with io->out its output comes back through a
+  // pipe.
+  int fds[2] = {-1, -1};
+  bool capture = io && io->out;
+  if (capture && pipe2(fds, O_CLOEXEC) != 0) return EXE_CANNOT_RUN;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (capture) {
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+  }
+  std::vector<char *> envp = child_environment(io ? io->env : nullptr);
+
   char sh[] = "/bin/sh", dash_c[] = "-c";
   char *argv[] = {sh, dash_c, line, nullptr};
   posix_spawnattr_t attr;
   spawn_attr_init(&attr);
   pid_t pid;
-  int rc = posix_spawn(&pid, sh, nullptr, &attr, argv, environ);
+  int rc = posix_spawn(&pid, sh, &actions, &attr, argv, envp.data());
   posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
+  if (capture) {
+    close(fds[1]);
+    if (rc == 0) pass_output(fds[0], *io);
+    close(fds[0]);
+  }
   if (rc != 0) return EXE_CANNOT_RUN;
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
@@ -160,21 +210,27 @@ int child(const char *command) {
   return code;
 }
 
-int exe(const char *command) {
+int exe(const char *command, const child_io *io) {
   size_ref();
   int result;
   if (used_u) {
-    result = child(command);
+    result = child(command, io);
   } else if (rc_path[0]) {
     char line[COMMAND_MAX + 2 + sizeof rc_path];
     std::snprintf(line, sizeof line, "%s%s", rc_path, command);
-    result = child(line);
-    if (result < 0) result = child(command);
+    result = child(line, io);
+    if (result < 0) result = child(command, io);
   } else {
-    result = child(command);
+    result = child(command, io);
   }
   buff_size = buff_max;
   return result;
+}
+
+const char *temp_root() {
+  const char *t = std::getenv("TMPDIR");
+  if (t && t[0] == '/' && std::strlen(t) < 3000) return t;
+  return "/tmp";
 }
 
 int shell_quote(char *dst, int cap, const char *name) {

@@ -18,6 +18,7 @@
 #include "ui/toolkit_keys.h"
 #include "ui/toolkit_labels.h"
 #include "ui/toolkit_screen.h"
+#include "external/external_programs.h"
 
 namespace quil {
 
@@ -228,6 +229,41 @@ bool song_file_key(int c) {
   return true;
 }
 
+// OPT.1 + "@" or a letter: the external programs, the OPTION COMMAND menu
+// for "@". The editor half counts as the left one meanwhile. After a program
+// ran, or the menu was shown, the editor starts over (with mark and undo
+// copy dropped when the program's result replaced the song or the track);
+// when nothing ran its message stays.
+bool option_key(int c) {
+  if (!(ed_shift & OPT1) || !(c == '@' || (c >= 'A' && c <= 'Z'))) return false;
+  save_cursor();
+  int half = edit_scr;
+  int pos = ed.pos();
+  if (c == '@') {
+    option22(-1, FROM_EDITOR, pos, half);
+  } else {
+    bool shift = ed_shift & SHIFT;
+    if (cnfflag & CNF_TEDT_OPT_ON) shift = !shift;
+    edit_scr = 0;
+    cons_md(0);
+    if (shift) option(c - 'A', FROM_EDITOR);
+    else option2(c - 'A', FROM_EDITOR, pos, half);
+  }
+  if (prog_last.taken_back) {
+    rcpf = 0;  // the undo copy belongs to the track that was replaced
+    cplen = 0;
+  }
+  ed_sync_shift();
+  edit_scr = half;
+  cons_md(1);
+  if (c == '@' || prog_last.ran) {
+    home2(512);
+    inmd_disp();  // the input mode in the top banner, cleared with the text
+    s_restart = true;
+  }
+  return true;
+}
+
 // Keys that move the cursor, the window or to another track.
 int move_key(int c, int k) {
   int s = ed_shift;
@@ -357,7 +393,8 @@ void trk_ed() {
       trk_ed_end(ed.top, ed.col, ed.row);
       return;
     }
-    if (!move_key(c, k) && !song_file_key(c) && !ed_edit_key(code, c, k)) ed_value_key(code, c, k);
+    if (!move_key(c, k) && !song_file_key(c) && !option_key(c) && !ed_edit_key(code, c, k))
+      ed_value_key(code, c, k);
     // The header follows the cursor; a new track also gets its number.
     if (track != old_track) trk_no();
     s_refresh = true;

@@ -336,9 +336,7 @@ int ed_value_key(int, int c, int k) {
   if ((s & OPT1) && k >= 0x63 && k <= 0x6C) {
     preset(k - 0x63);
   } else if (s & OPT1) {
-    // OPT.1 + "@" or a letter: the option commands of the main menu
-    // (option, option2, option22) come with their screens.
-    return 0;
+    return 0;  // OPT.1 with "@" or a letter runs the external programs (track_editor.cpp)
   } else if (c >= '0' && c <= '9') {
     digit_entry(c);
   } else if (c >= 'A' && c <= 'G') {

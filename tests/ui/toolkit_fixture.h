@@ -22,6 +22,7 @@
 #include "host/screen_text.h"
 #include "support/core_env.h"
 #include "ui/toolkit_screen.h"
+#include "ui/function_key_sets.h"
 
 namespace quil::test {
 
