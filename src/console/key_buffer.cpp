@@ -93,7 +93,11 @@ void XQuil_key_event(const host_key_event &e) {
   if (e.kind == HOST_KEY_DOWN) {
     int code = translate(e);
     if (!code) return;
-    press(code >> 8, e.plain);
+    // A control character has no key of its own: the key held is the one
+    // that carries the character without control.
+    int key = code >> 8;
+    if (!key && e.plain > 0 && e.plain < 128) key = sKeyTable[e.plain];
+    press(key, e.plain);
     put_code(code);
     return;
   }

@@ -1,13 +1,60 @@
 #include "core/module_data.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "core/config_tables.h"
+
 namespace quil {
 
 u8 cm6[CM6_SIZE];
 u8 gsd[GSD_SIZE];
+u8 tim_sent[USER_TIMBRES];
 
-// The default module data (cminit, gsinit) belongs to sound module control,
-// which is not built yet: both leave the images as they are until then.
-void cminit() {}
-void gsinit() {}
+bool timbre_empty(int t) {
+  const u8 *e = cm6 + CM6_TIMBRES + TIMBRE_SIZE * (t & 63);
+  if (e[0] != 0 && e[0] != ' ') return false;
+  return e[48] == static_cast<u8>(-(e[16] + e[10] + e[32]));
+}
+
+bool timbre_selected(int t) {
+  for (int p = 0; p < PATCHES; ++p) {
+    const u8 *e = cm6 + CM6_LA_PATCHES + LA_PATCH_SIZE * p;
+    if (e[0] == 2 && e[1] == t) return true;
+  }
+  for (int k = 0; k < RHYTHM_KEYS; ++k)
+    if (cm6[CM6_RHYTHM + RHYTHM_KEY_SIZE * k] == t) return true;
+  return false;
+}
+
+void trns_check() {
+  for (int t = 0; t < USER_TIMBRES; ++t) tim_sent[t] = timbre_empty(t) || timbre_selected(t) ? 1 : 0;
+}
+
+const char *cm6_tone_name(int kind, int index) {
+  static char text[32];
+  int letter, number, record;
+  if (kind == 0) {
+    const u8 *e = cm6 + CM6_LA_PATCHES + LA_PATCH_SIZE * (index & 127);
+    letter = e[0] & 3;
+    number = e[1] & 63;
+    record = 64 * letter + number;
+  } else if (kind == 1) {
+    const u8 *e = cm6 + CM6_PCM_PATCHES + PCM_PATCH_SIZE * (index & 127);
+    int bank = e[0] & 1;
+    letter = 4 + bank;
+    number = e[1] & 127;
+    record = 256 + 128 * bank + number;
+  } else {
+    if (index < 0 || index >= RHYTHM_KEYS) index = 0;
+    int timbre = cm6[CM6_RHYTHM + RHYTHM_KEY_SIZE * index] & 127;
+    letter = 2 + timbre / 64;
+    number = timbre % 64;
+    record = 128 + timbre;
+  }
+  std::snprintf(text, sizeof text, "%03d %-10.14s", number + 1, tim_names(record));
+  text[0] = "ABIRIC"[letter];
+  return text;
+}
 
 }  // namespace quil

@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "core/song_store.h"
 #include "core/text_util.h"
+#include "core/tone_variation.h"
 
 namespace quil {
 
@@ -191,10 +192,17 @@ const char *prog_name(int ch, int bank, int prog, int mode) {
     int s = p;
     name[0] = 0;
     if (program_part) {
-      // The variation search of the tone selection (varia) is not built yet;
-      // until then the part's own tone list gives the name after a ":".
-      const char *t = tim_names(p * 128 + prog - 128);
-      if (t[0]) std::snprintf(name, sizeof name, ":%s", t);
+      // The bank fallback names the tone; the module symbol is that of the
+      // part the bank used maps to. Without a name there, the part's own
+      // list is tried after the marker.
+      char found[24];
+      int v = (p & 1) ? varia(found, bank, prog, p) : varia(found, prog, 0, p + 16);
+      if (v >= 0) {
+        int g = gs_bank[p * 128 + (v & 127)];
+        if (g > 0 && g < PARTS && tim_sym[g - 1][0]) s = g;
+      }
+      const char *t = found[0] && found[1] ? found + 1 : tim_names(p * 128 + prog - 128);
+      if (t[0]) std::snprintf(name, sizeof name, "%c%.14s", found[0] ? found[0] : ':', t);
     } else {
       int n;
       if (p == 1) n = 64 * cm6[0x0A34 + 8 * prog] + cm6[0x0A34 + 8 * prog + 1];

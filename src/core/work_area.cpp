@@ -129,6 +129,7 @@ void rcd_check() {
   rcd->init_mode = 0;
   rcd->module_type = 0;
   rcd->out_port = 0;
+  for (int ch = 0; ch < 32; ++ch) rcd->port_table[ch] = ch < 16 ? 0 : 1;  // A1-A16, B1-B16
   rcd->gsd_valid = 0;
   rcd->gsd_name[0] = 0;
   rcd->word_size = RCD_BUFFER_SIZE;

@@ -26,6 +26,7 @@ constexpr int RCD_BUFFER_SIZE = 65536;
 constexpr int CM6_SIZE = 22601;
 constexpr int GSD_SIZE = 4096;
 constexpr int RCD_NAME_SIZE = 30;  // 29 characters and a terminator
+constexpr int RCD_REQUEST_SIZE = 16;  // a request's bytes with their end byte 0xFF
 
 // Values of data_format.
 enum : u8 { FORMAT_NONE = 0, FORMAT_CREATED = 1, FORMAT_SONG = 2, FORMAT_TRACK = 99 };
@@ -65,7 +66,7 @@ struct rcd_header {
   u8 pad_0ce[0xF8 - 0xCE];
   s32 data_size;
   s32 request_busy;
-  u8 request_buf[16];
+  u8 request_buf[RCD_REQUEST_SIZE];
   u8 pad_110[0x124 - 0x110];
   s32 mute_mode;
   s32 init_mode;

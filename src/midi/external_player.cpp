@@ -353,6 +353,18 @@ void external_stop() {
 void external_request(const u8 *message) {
   int flag = player_flags();
   if (!(flag & PLAYER_PERSISTENT) || !rcd) return;
+  // A message the request area cannot hold whole is not handed over: a cut
+  // one would reach a module as another message. A run of such messages is
+  // reported once.
+  static bool too_long_told = false;
+  int len = 0;
+  while (len < RCD_REQUEST_SIZE && message[len] != 0xFF) ++len;
+  if (len == RCD_REQUEST_SIZE) {
+    if (!too_long_told) msg("Message too long for the player.");
+    too_long_told = true;
+    return;
+  }
+  too_long_told = false;
   player_reap();
   if (player_pid <= 0) {
     rcd->data_len = 0;
@@ -364,11 +376,7 @@ void external_request(const u8 *message) {
     rcd->request_busy = 0;
     return;
   }
-  int n = 0;
-  while (n < 16) {
-    rcd->request_buf[n] = message[n];
-    if (message[n++] == 0xFF) break;
-  }
+  std::memcpy(rcd->request_buf, message, static_cast<std::size_t>(len) + 1);
   rcd->request_busy = 1;
 }
 

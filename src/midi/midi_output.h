@@ -8,7 +8,7 @@
 
 namespace quil {
 
-constexpr int MIDI_MSG_MAX = 256;       // longest message sent; exclusives are cut there
+constexpr int MIDI_MSG_MAX = 512;       // longest message sent; exclusives are cut there
 constexpr int MIDI_OFFSET_US = 1;       // least spacing between two time stamps
 constexpr int MIDI_BYTE_WAIT_US = 300;  // time one byte takes on a hardware wire
 constexpr int MIDI_NAME_MAX = 160;      // room for a display name with its terminator

@@ -9,6 +9,7 @@
 #include "core/work_area.h"
 #include "midi/external_player.h"
 #include "midi/midi_output.h"
+#include "midi/module_control.h"
 #include "midi/player.h"
 
 namespace quil {
@@ -26,7 +27,7 @@ void builtin_ended() {
 
 void player_entries_register() {
   rcd_entries_register({null_func, null_func, _play_external_player, _stop_external_player,
-                        put_midi_data, get_midi_data, null_func_char, request_midi_data});
+                        put_midi_data, get_midi_data, module_aux_out, request_midi_data});
 }
 
 int rcd_open_device() { return open_midi_port(midi_port_name); }

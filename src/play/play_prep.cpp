@@ -18,6 +18,7 @@
 #include "files/paths.h"
 #include "files/rcp_header.h"
 #include "midi/module_control.h"
+#include "midi/module_send.h"
 #include "play/play_prep.h"
 #include "ui/toolkit_screen.h"
 
@@ -149,8 +150,7 @@ bool finish(int pos, bool modules) {
       rcd_entry.setup_entry();
     } else {
       rcd_entry.request_entry(init_exc_data);
-      // twait(5), the wait in ticks of the sound module control, is not
-      // built yet.
+      twait(5);
     }
   }
   return true;

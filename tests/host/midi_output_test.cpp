@@ -400,7 +400,7 @@ TEST_F(MidiOutput, ExclusivesGoAtTheirStampInOrder) {
 }
 
 TEST_F(MidiOutput, ALongExclusiveIsCut) {
-  std::vector<u8> big(300, 0x10);
+  std::vector<u8> big(MIDI_MSG_MAX + 44, 0x10);
   big[0] = 0xF0;
   big.back() = 0xF7;
   CoreMIDISend(big.data(), static_cast<int>(big.size()), 1, 0);

@@ -51,7 +51,6 @@ void check_played(const rcp_builder &song, const run_result &r) {
   std::vector<timed_msg> played;
   std::istringstream in(r.out);
   std::string line;
-  bool first = true;
   while (std::getline(in, line)) {
     int port = 0;
     unsigned long long us = 0;
@@ -59,14 +58,23 @@ void check_played(const rcp_builder &song, const run_result &r) {
     if (std::sscanf(line.c_str(), "%d %llu %n", &port, &us, &used) < 2 || used == 0) continue;
     std::string hex = line.substr(static_cast<std::size_t>(used));
     if (hex.size() < 5 || hex[2] != ' ') continue;
-    // The initial exclusive of the set-up goes out at once, before the song.
-    if (first && hex.rfind("F0", 0) == 0) {
-      EXPECT_EQ(hex, "F0 41 10 42 12 40 00 7F 00 41 F7");
-      continue;
-    }
-    first = false;
     played.push_back({static_cast<long long>(us), port, hex});
   }
+  // Before the song the modules are silenced (sustain off, all notes off,
+  // controllers reset) and given the initial exclusive, at start-up and
+  // again before play.
+  const std::string init = "F0 41 10 42 12 40 00 7F 00 41 F7";
+  std::size_t setup = 0;
+  for (std::size_t i = 0; i < played.size(); ++i)
+    if (played[i].hex == init) setup = i + 1;
+  ASSERT_GT(setup, 0u) << r.out;
+  for (std::size_t i = 0; i + 1 < setup; ++i) {
+    const std::string &h = played[i].hex;
+    bool silencing = h.size() == 8 && h[0] == 'B' && (h.substr(3) == "40 00" || h.substr(3) == "7B 00" ||
+                                                        h.substr(3) == "79 00");
+    EXPECT_TRUE(silencing || h == init) << h;
+  }
+  played.erase(played.begin(), played.begin() + static_cast<long>(setup));
   ASSERT_FALSE(played.empty()) << r.out;
 
   std::string im = song.image();
