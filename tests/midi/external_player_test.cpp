@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "core/config_tables.h"
+#include "core/message.h"
 #include "core/process.h"
 #include "core/work_area.h"
 #include "midi/external_player.h"
@@ -168,6 +169,45 @@ TEST_F(ExternalPlayer, PersistentPlayerGetsCommandsOnThePipe) {
   request_midi_data(req);
   EXPECT_EQ(rcd->request_busy, 1);
   EXPECT_EQ(std::memcmp(rcd->request_buf, req, 5), 0);
+}
+
+// A message longer than the request area is not handed over cut; a run of
+// them is reported once on the message line.
+TEST_F(ExternalPlayer, RequestTooLongForTheAreaIsNotHandedOver) {
+  player_flag = 2 | 8;
+  _play_external_player();
+  ASSERT_GT(player_pid, 0);
+  wait_log("args:");
+  u8 fits[16], too_long[17];
+  std::memset(fits, 0x10, sizeof fits);
+  std::memset(too_long, 0x10, sizeof too_long);
+  fits[0] = too_long[0] = 0xF0;
+  fits[14] = too_long[15] = 0xF7;
+  fits[15] = too_long[16] = 0xFF;
+  const char *told = "Message too long for the player.";
+  static std::string shown;
+  static const message_sink sink = {[](const char *t) { shown = t; }, [] { shown.clear(); }};
+  message_sink_install(&sink);
+  auto message_line = [] { return shown; };
+
+  rcd->request_busy = 0;
+  std::memset(rcd->request_buf, 0, sizeof rcd->request_buf);
+  request_midi_data(too_long);
+  EXPECT_EQ(rcd->request_busy, 0);
+  EXPECT_EQ(rcd->request_buf[0], 0);
+  EXPECT_NE(message_line().find(told), std::string::npos) << message_line();
+  msg_clr();
+  request_midi_data(too_long);  // the same run: not told again
+  EXPECT_EQ(message_line().find(told), std::string::npos) << message_line();
+
+  request_midi_data(fits);  // 15 bytes and the end byte fill the area exactly
+  EXPECT_EQ(rcd->request_busy, 1);
+  EXPECT_EQ(std::memcmp(rcd->request_buf, fits, 16), 0);
+  rcd->request_busy = 0;
+  request_midi_data(too_long);  // a new run
+  EXPECT_NE(message_line().find(told), std::string::npos) << message_line();
+  EXPECT_EQ(rcd->request_busy, 0);
+  message_sink_install(nullptr);
 }
 
 TEST_F(ExternalPlayer, PersistentPlayerWithFiles) {
