@@ -88,16 +88,16 @@ void stest_para_disp(int column) {
 void stest_para_edit(int column, int velocity) {
   if (velocity) {
     _iocs_b_locate(column + 49, 7);
-    int v = vinput(tvel, 3);
+    int v = vinput(tvel, IN_START_EMPTY | 3);
     if (!es && v >= 0 && v <= 127) tvel = v;
   } else {
     char text[8];
     std::strcpy(text, keystr(tkey & 127));
     _iocs_b_locate(column + 49, 6);
-    sinput(text, 3);
+    sinput(text, IN_START_EMPTY | 3);
     if (!es) {
       int n = ctc(tkey, text, 0);
-      if (n >= 0 && n <= 127) tkey = n;
+      if (n >= 1 && n <= 127) tkey = n;  // key 0 gives no test
     }
   }
   stest_para_disp(column);

@@ -22,9 +22,9 @@ void stest_voice(int channel, int bank, int program);
 // Shows "KEY= " with the test key's name and "VEL= " with the velocity at
 // column + 44 of rows 6 and 7.
 void stest_para_disp(int column);
-// Edits the test key (as a note name or number) or, when velocity is not 0,
-// the test velocity (0-127) in its place; ESC or a value out of range
-// leaves it.
+// Edits the test key (typed anew as a note name or number, 1-127) or, when
+// velocity is not 0, the test velocity (0-127) in its place; ESC, an empty
+// field or a value out of range leaves it.
 void stest_para_edit(int column, int velocity);
 
 }  // namespace quil

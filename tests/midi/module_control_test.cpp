@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,55 +15,19 @@
 #include "core/settings.h"
 #include "core/song_store.h"
 #include "core/work_area.h"
-#include "midi/midi_output.h"
 #include "midi/module_control.h"
 #include "midi/module_send.h"
 #include "support/core_env.h"
+#include "support/midi_recorder.h"
 
 namespace quil::test {
 namespace {
 
-struct sent {
-  int port;
-  std::vector<u8> bytes;
-  bool operator==(const sent &o) const { return port == o.port && bytes == o.bytes; }
-};
-
-std::mutex lock;
-std::vector<sent> log;
 std::string aux;
 std::vector<std::string> shown;
 int stops = 0, setups = 0, resets = 0;
 
-int count() { return 2; }
-int name(int i, char *buf, int size) {
-  if (i < 0 || i > 1) return -1;
-  std::snprintf(buf, static_cast<std::size_t>(size), "D%d", i);
-  return 0;
-}
-midi_uid uid(int i) { return i >= 0 && i < 2 ? static_cast<midi_uid>(i + 1) : 0; }
-int hardware(midi_uid) { return 0; }
-int record(midi_uid d, const u8 *b, int n, u64) {
-  std::lock_guard<std::mutex> hold(lock);
-  log.push_back({static_cast<int>(d) - 1, std::vector<u8>(b, b + n)});
-  return 0;
-}
-void flush() {}
-int soundfont(const char *) { return 0; }
-const midi_host_ops ops = {count, name, uid, hardware, record, record, flush, soundfont};
 const message_sink sink = {[](const char *t) { shown.push_back(t); }, [] { shown.push_back(""); }};
-
-std::string show(const std::vector<sent> &v) {
-  std::string s;
-  for (const sent &m : v) {
-    s += std::to_string(m.port) + ":";
-    char x[4];
-    for (std::size_t i = 0; i < m.bytes.size() && i < 12; ++i) std::snprintf(x, sizeof x, " %02X", m.bytes[i]), s += x;
-    if (m.bytes.size() > 12) s += " ... (" + std::to_string(m.bytes.size()) + ")";
-    s += "\n";
-  }
-  return s;
-}
 
 // Controller c, value 0, on the 16 channels of port 0 and then of port 1.
 std::vector<sent> on_all_channels(int c) {
@@ -111,28 +74,19 @@ struct ModuleControl : ::testing::Test {
     init_exc_data[0] = 0xFF;
     rcd->play_state = 0;
     rcd->out_port = 0;
-    midi_host_install(&ops);
-    CoreMIDISelectDeviceForPort(0, 0);
-    CoreMIDISelectDeviceForPort(1, 1);
+    midi_record_start();
     message_sink_install(&sink);
-    std::lock_guard<std::mutex> hold(lock);
-    log.clear();
   }
   void TearDown() override {
     rcd_entry = keep;
-    midi_host_install(nullptr);
+    midi_record_stop();
     message_sink_install(nullptr);
     player_name[0] = 0;
     cmdflag = 0;
     mdlflag = 0;
     cm6_file[0] = gsd_file[0] = 0;
   }
-  static std::vector<sent> taken() {
-    std::lock_guard<std::mutex> hold(lock);
-    std::vector<sent> v;
-    v.swap(log);
-    return v;
-  }
+  static std::vector<sent> taken() { return midi_taken(); }
   static std::vector<sent> exclusives(const std::vector<sent> &v) {
     std::vector<sent> out;
     for (const sent &m : v)
