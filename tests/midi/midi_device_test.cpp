@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "core/config_tables.h"
+#include "core/settings.h"
 #include "midi/midi_device.h"
+#include "midi/module_control.h"
 #include "support/core_env.h"
 
 namespace quil {
@@ -149,6 +151,22 @@ TEST_F(MidiDevice, TheConfiguredPortOpensOnFirstRead) {
   ASSERT_EQ(write(t.master, &b, 1), 1);
   EXPECT_EQ(receive(1), std::vector<int>{0xFA});
   EXPECT_EQ(ismididevopened, 1);
+}
+
+// Silencing the modules passes its controller messages byte by byte to the
+// work area's auxiliary output, which is the device.
+TEST_F(MidiDevice, SilencingReachesTheDevice) {
+  test::core_setup();
+  pty t;
+  ASSERT_FALSE(t.slave.empty());
+  ASSERT_EQ(open_midi_port(t.slave.c_str()), 0);
+  cmdflag = CMD_NOTEOFF_ON;
+  all_note_off(1);
+  cmdflag = 0;
+  std::vector<unsigned char> want;
+  for (unsigned char c : {123, 121})
+    for (int ch = 0; ch < 16; ++ch) want.insert(want.end(), {static_cast<unsigned char>(0xB0 + ch), c, 0});
+  EXPECT_EQ(t.drain(), want);
 }
 
 TEST_F(MidiDevice, NothingIsTriedWithoutAPort) {
