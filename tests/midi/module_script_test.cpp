@@ -45,47 +45,75 @@ std::vector<std::string> on_all_channels(const char *c) {
   return v;
 }
 
-TEST(ModuleScript, SetUpAtStartAndOnZSilencesBothPortsThenSendsTheInitialExclusive) {
-  struct config_case {
-    const char *name, *rc;
-    bool all_notes_off;
+// What the built-in player's stop sends: sustain and all notes off on every
+// channel of port 0, then of port 1.
+std::vector<std::string> player_stop() {
+  std::vector<std::string> v;
+  for (int port = 0; port < 2; ++port)
+    for (int ch = 0; ch < 16; ++ch) {
+      char m[32];
+      std::snprintf(m, sizeof m, "%d B%X 40 00", port, ch);
+      v.push_back(m);
+      std::snprintf(m, sizeof m, "%d B%X 7B 00", port, ch);
+      v.push_back(m);
+    }
+  return v;
+}
+
+void add(std::vector<std::string> &to, const std::vector<std::string> &v) { to.insert(to.end(), v.begin(), v.end()); }
+
+const char *const init_exclusive = "0 F0 41 10 42 12 40 00 7F 00 41 F7";
+
+// Silencing with controller resets (mode 1) or without (mode 2).
+std::vector<std::string> silencing(bool all_notes_off, bool reset) {
+  std::vector<std::string> want = player_stop();
+  if (all_notes_off) add(want, on_all_channels("7B"));
+  if (reset) add(want, on_all_channels("79"));
+  return want;
+}
+
+TEST(ModuleScript, SetUpAtStartSilencesBothPortsThenSendsTheInitialExclusive) {
+  for (bool noteoff : {false, true}) {
+    SCOPED_TRACE(noteoff);
+    temp_dir home;
+    home.write(".quil2rc", noteoff ? "#NOTEOFF=ON\n" : "");
+    run_result r = run_script("idle\nmidi\nscreen\n", {}, {"HOME=" + home.path});
+    ASSERT_EQ(r.status, 0) << r.out;
+    // The empty song is copied into the work area (silencing the modules),
+    // then the set-up silences them again and sends the initial exclusive.
+    std::vector<std::string> want = silencing(noteoff, true);
+    add(want, silencing(noteoff, true));
+    want.push_back(init_exclusive);
+    std::vector<std::vector<std::string>> parts = midi_parts(r.out);
+    ASSERT_GE(parts.size(), 1u) << r.out;
+    EXPECT_EQ(parts[0], want);
+  }
+}
+
+TEST(ModuleScript, SetUpAndSilenceKeysOfTheMenuAndTheEditor) {
+  struct key_case {
+    const char *name, *reach, *key;
+    bool noteoff, setup;  // setup: the module set-up, else silencing alone
   };
-  const config_case cases[] = {
-      {"default", "", false},
-      {"#NOTEOFF=ON", "#NOTEOFF=ON\n", true},
+  const key_case cases[] = {
+      {"Z of the main menu", "", "z", false, true},
+      {"Z of the main menu, #NOTEOFF=ON", "", "z", true, true},
+      {"Z of the editor", "key E\nidle\n", "z", true, true},
+      {"XF5 of the editor", "key E\nidle\n", "XF5", false, false},
+      {"XF5 of the editor, #NOTEOFF=ON", "key E\nidle\n", "XF5", true, false},
   };
-  for (const config_case &c : cases) {
+  for (const key_case &c : cases) {
     SCOPED_TRACE(c.name);
     temp_dir home;
-    home.write(".quil2rc", c.rc);
-    run_result r = run_script("idle\nmidi\nscreen\nkey z\nidle\nmidi\n", {}, {"HOME=" + home.path});
+    home.write(".quil2rc", c.noteoff ? "#NOTEOFF=ON\n" : "");
+    run_result r = run_script(std::string("idle\n") + c.reach + "midi\nscreen\nkey " + c.key + "\nidle\nmidi\n", {},
+                              {"HOME=" + home.path});
     ASSERT_EQ(r.status, 0) << r.out;
-
-    // Stopping the player ends sustain and every note on both ports; then
-    // the silencing of the modules, then the initial exclusive.
-    std::vector<std::string> want;
-    for (int port = 0; port < 2; ++port)
-      for (int ch = 0; ch < 16; ++ch) {
-        char m[32];
-        std::snprintf(m, sizeof m, "%d B%X 40 00", port, ch);
-        want.push_back(m);
-        std::snprintf(m, sizeof m, "%d B%X 7B 00", port, ch);
-        want.push_back(m);
-      }
-    std::vector<std::string> v;
-    if (c.all_notes_off) v = on_all_channels("7B"), want.insert(want.end(), v.begin(), v.end());
-    v = on_all_channels("79");
-    want.insert(want.end(), v.begin(), v.end());
-    want.push_back("0 F0 41 10 42 12 40 00 7F 00 41 F7");
-
+    std::vector<std::string> want = silencing(c.noteoff, c.setup);
+    if (c.setup) want.push_back(init_exclusive);
     std::vector<std::vector<std::string>> parts = midi_parts(r.out);
     ASSERT_GE(parts.size(), 2u) << r.out;
-    // At start-up the empty song is copied into the work area first, which
-    // silences the modules once more.
-    std::vector<std::string> start(want.begin(), want.end() - 1);
-    start.insert(start.end(), want.begin(), want.end());
-    EXPECT_EQ(parts[0], start) << "start-up";
-    EXPECT_EQ(parts[1], want) << "Z";
+    EXPECT_EQ(parts[1], want);
   }
 }
 
