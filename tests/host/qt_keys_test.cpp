@@ -107,6 +107,33 @@ TEST_F(QtKeys, EventsGiveTheirCodes) {
   for (const auto &c : cases) EXPECT_EQ(codes(c.events), c.want) << c.what;
 }
 
+// The key matrix shows the key held whatever the modifiers make of its
+// character (the music keyboard reads keys there).
+TEST_F(QtKeys, HeldKeysShowInTheKeyMatrixWithAnyModifier) {
+  struct {
+    const char *what;
+    key press, release;
+    int key_number;
+  } cases[] = {
+      {"c", down(Qt::Key_C, {}, "c"), up(Qt::Key_C, {}, "c"), 0x2C},
+      {"control-C", down(Qt::Key_C, CTRL, "\x03"), up(Qt::Key_C, CTRL, "\x03"), 0x2C},
+      {"control-C without text", down(Qt::Key_C, CTRL), up(Qt::Key_C, CTRL), 0x2C},
+      {"control-]", down(Qt::Key_BracketRight, CTRL, "\x1d"), up(Qt::Key_BracketRight, CTRL, "\x1d"), 0x29},
+      {"shift-2", down(Qt::Key_QuoteDbl, SHIFT, "\""), up(Qt::Key_QuoteDbl, SHIFT, "\""), 0x03},
+      {"shift-comma", down(Qt::Key_Less, SHIFT, "<"), up(Qt::Key_Less, SHIFT, "<"), 0x31},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    XQuil_key_reset();
+    int group = c.key_number >> 3, bit = 1 << (c.key_number & 7);
+    send(c.press);
+    EXPECT_TRUE(XQuil_bitsns(group) & bit);
+    EXPECT_TRUE(XQuil_bitsns(group) & bit) << "still held";
+    send(c.release);
+    EXPECT_FALSE(XQuil_bitsns(group) & bit) << "released";
+  }
+}
+
 TEST_F(QtKeys, ShiftStateFollowsModifiers) {
   XQuil_key_reset();
   send(down(Qt::Key_Control));
