@@ -24,7 +24,7 @@ namespace {
 
 enum : int {
   K_BS = 0x0F, K_CARET = 0x0D, K_DEL = 0x37, K_UNDO = 0x3A, K_CLR = 0x3F, K_HELP = 0x54,
-  K_F6 = 0x68, K_F7 = 0x69, K_F8 = 0x6A, K_F9 = 0x6B, K_F10 = 0x6C,
+  K_F6 = 0x68, K_F7 = 0x69, K_F8 = 0x6A, K_F9 = 0x6B, K_F10 = 0x6C, K_XF5 = 0x59,
 };
 constexpr int SHIFT = 1, CTRL = 2, OPT1 = 4;
 constexpr int LINE_BUFFER = 1020;  // bytes of the line buffer
@@ -324,6 +324,10 @@ int ed_edit_key(int, int c, int k) {
     grpmode = 0;
   } else if (c == 'Z') {
     timtra();
+  } else if (k == K_XF5) {
+    // Stop playing. The host reaches XF5 only with modifiers held (OPT.1
+    // and F5, CTRL and OPT.1 and 5), so they do not change what it does.
+    all_note_off(2);
   } else {
     return 0;
   }
