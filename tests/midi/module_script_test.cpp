@@ -23,12 +23,9 @@ std::vector<std::vector<std::string>> midi_parts(const std::string &out) {
       continue;
     }
     int port = 0;
-    unsigned long long us = 0;
-    int used = 0;
-    if (std::sscanf(line.c_str(), "%d %llu %n", &port, &us, &used) < 2 || used == 0) continue;
-    std::string hex = line.substr(static_cast<std::size_t>(used));
-    if (hex.size() < 5 || hex[2] != ' ') continue;
-    parts.back().push_back(std::to_string(port) + " " + hex);
+    long long us = 0;
+    std::string hex;
+    if (midi_line(line, &port, &us, &hex)) parts.back().push_back(std::to_string(port) + " " + hex);
   }
   return parts;
 }

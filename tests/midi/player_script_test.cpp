@@ -53,12 +53,9 @@ void check_played(const rcp_builder &song, const run_result &r) {
   std::string line;
   while (std::getline(in, line)) {
     int port = 0;
-    unsigned long long us = 0;
-    int used = 0;
-    if (std::sscanf(line.c_str(), "%d %llu %n", &port, &us, &used) < 2 || used == 0) continue;
-    std::string hex = line.substr(static_cast<std::size_t>(used));
-    if (hex.size() < 5 || hex[2] != ' ') continue;
-    played.push_back({static_cast<long long>(us), port, hex});
+    long long us = 0;
+    std::string hex;
+    if (midi_line(line, &port, &us, &hex)) played.push_back({us, port, hex});
   }
   // Before the song the modules are silenced (sustain off, all notes off,
   // controllers reset) and given the initial exclusive, at start-up and

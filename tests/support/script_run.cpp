@@ -1,5 +1,7 @@
 #include "support/script_run.h"
 
+#include <cstdio>
+
 namespace quil::test {
 
 run_result run_script(const std::string &script, const std::vector<std::string> &args,
@@ -9,6 +11,16 @@ run_result run_script(const std::string &script, const std::vector<std::string> 
   std::vector<std::string> all = {"--script=" + d.file("script.txt"), "--"};
   all.insert(all.end(), args.begin(), args.end());
   return run_program("quil2-script", all, env, dir);
+}
+
+bool midi_line(const std::string &line, int *port, long long *us, std::string *hex) {
+  unsigned long long t = 0;
+  int used = 0;
+  if (std::sscanf(line.c_str(), "%d %llu %n", port, &t, &used) < 2 || used == 0) return false;
+  *hex = line.substr(static_cast<std::size_t>(used));
+  if (hex->size() < 5 || (*hex)[2] != ' ') return false;
+  *us = static_cast<long long>(t);
+  return true;
 }
 
 std::vector<std::vector<std::string>> screens_of(const std::string &out) {

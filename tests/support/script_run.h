@@ -13,6 +13,10 @@ namespace quil::test {
 run_result run_script(const std::string &script, const std::vector<std::string> &args = {},
                       const std::vector<std::string> &env = {}, const std::string &dir = "");
 
+// One line of the midi command's output ("port time bytes", bytes in hex):
+// true and its parts, or false for any other line.
+bool midi_line(const std::string &line, int *port, long long *us, std::string *hex);
+
 // The screens in a quil2-script output, in order: each the 32 lines printed
 // before a "----" line.
 std::vector<std::vector<std::string>> screens_of(const std::string &out);
