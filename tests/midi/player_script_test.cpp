@@ -171,11 +171,15 @@ TEST(PlayerScript, AStopDuringALongRestLeavesNoLaterNoteAndNoNoteHanging) {
                             {dir.file("song.rcp")});
   ASSERT_EQ(r.status, 0) << r.out;
   std::vector<heard> v = listing(r.out);
-  // The stop: sustain off on every channel of both ports.
+  // The stop: sustain off on every channel of both ports, once the song
+  // has begun (start-up and play preparation silence the modules before).
   unsigned long long stop = 0;
   int sustain_off = 0;
-  for (const heard &h : v)
-    if ((h.bytes[0] & 0xF0) == 0xB0 && h.bytes[1] == 64 && h.bytes[2] == 0 && sustain_off++ == 0) stop = h.us;
+  bool begun = false;
+  for (const heard &h : v) {
+    begun = begun || ((h.bytes[0] & 0xF0) == 0x90 && h.bytes[2] > 0);
+    if (begun && (h.bytes[0] & 0xF0) == 0xB0 && h.bytes[1] == 64 && h.bytes[2] == 0 && sustain_off++ == 0) stop = h.us;
+  }
   ASSERT_EQ(sustain_off, 32) << r.out;
   int sounding[2][16][128] = {};
   bool held_note = false;
