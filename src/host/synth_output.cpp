@@ -30,10 +30,16 @@ bool later(const entry_key &a, const entry_key &b) {
   return a.stamp != b.stamp ? a.stamp > b.stamp : a.seq > b.seq;
 }
 
+// A message lies in its slot; one longer than a slot holds (a long
+// exclusive, rare) lies in one of a few long buffers.
+constexpr int SLOT_BYTES = 256;
+constexpr int LONG_BUFFERS = 4;
+
 struct entry_data {
   int synth;
   int len;
-  u8 bytes[MIDI_MSG_MAX];
+  int big;  // long buffer holding the bytes, -1 when they are in the slot
+  u8 bytes[SLOT_BYTES];
 };
 
 fluid_settings_t *settings = nullptr;
@@ -61,6 +67,9 @@ int heap_n = 0;
 entry_data slots[SYNTH_QUEUE];
 int free_slots[SYNTH_QUEUE];
 int free_n = 0;
+u8 long_bytes[LONG_BUFFERS][MIDI_MSG_MAX];
+int free_long[LONG_BUFFERS];
+int free_long_n = 0;
 u64 next_seq = 0;
 bool quit = true;  // no scheduler running
 // Held by pointer so that a program ending without synth_stop does not
@@ -74,8 +83,18 @@ using clock_point = std::chrono::steady_clock::time_point;
 // midi_now and the steady clock are both CLOCK_MONOTONIC.
 clock_point at(u64 stamp) { return clock_point(std::chrono::nanoseconds(stamp)); }
 
+u8 *slot_bytes(entry_data &d) { return d.big >= 0 ? long_bytes[d.big] : d.bytes; }
+
+void free_slot(int slot) {
+  if (slots[slot].big >= 0) free_long[free_long_n++] = slots[slot].big;
+  free_slots[free_n++] = slot;
+}
+
 void schedule_loop() {
-  entry_data item;
+  struct {
+    int synth, len;
+    u8 bytes[MIDI_MSG_MAX];
+  } static item;
   std::unique_lock<std::mutex> hold(qlock);
   while (!quit) {
     if (heap_n == 0) {
@@ -91,9 +110,11 @@ void schedule_loop() {
     entry_key k = heap[--heap_n];
     item.synth = slots[k.slot].synth;
     item.len = slots[k.slot].len;
-    std::memcpy(item.bytes, slots[k.slot].bytes, static_cast<unsigned>(item.len));
-    free_slots[free_n++] = k.slot;
-    qspace.notify_one();
+    std::memcpy(item.bytes, slot_bytes(slots[k.slot]), static_cast<unsigned>(item.len));
+    bool was_long = slots[k.slot].big >= 0;
+    free_slot(k.slot);
+    if (was_long) qspace.notify_all();
+    else qspace.notify_one();
     auto seen = watch;
     hold.unlock();
     synth_apply(synths[item.synth], item.bytes, item.len);
@@ -154,6 +175,8 @@ int synth_start() {
     heap_n = 0;
     free_n = 0;
     for (int i = SYNTH_QUEUE - 1; i >= 0; --i) free_slots[free_n++] = i;
+    free_long_n = 0;
+    for (int i = LONG_BUFFERS - 1; i >= 0; --i) free_long[free_long_n++] = i;
     quit = false;
   }
   scheduler = new std::thread(schedule_loop);
@@ -222,17 +245,18 @@ int synth_set_soundfont(const char *path) {
 
 int synth_send(int k, const u8 *bytes, int len, u64 stamp) {
   if (k < 0 || k >= SYNTH_COUNT || len <= 0 || !bytes) return -1;
-  if (len > MIDI_MSG_MAX) len = MIDI_MSG_MAX;
+  if (len > MIDI_MSG_MAX) return -1;
+  bool is_long = len > SLOT_BYTES;
   std::unique_lock<std::mutex> hold(qlock);
   if (quit) return -1;
-  if (free_n == 0 &&
-      !qspace.wait_for(hold, std::chrono::seconds(2), [] { return free_n > 0 || quit; }))
-    return -1;
+  auto room = [is_long] { return (free_n > 0 && (!is_long || free_long_n > 0)) || quit; };
+  if (!room() && !qspace.wait_for(hold, std::chrono::seconds(2), room)) return -1;
   if (quit) return -1;
   int slot = free_slots[--free_n];
   slots[slot].synth = k;
   slots[slot].len = len;
-  std::memcpy(slots[slot].bytes, bytes, static_cast<unsigned>(len));
+  slots[slot].big = is_long ? free_long[--free_long_n] : -1;
+  std::memcpy(slot_bytes(slots[slot]), bytes, static_cast<unsigned>(len));
   heap[heap_n++] = entry_key{stamp, next_seq++, slot};
   std::push_heap(heap, heap + heap_n, later);
   if (heap[0].slot == slot) qwake.notify_one();
@@ -241,7 +265,7 @@ int synth_send(int k, const u8 *bytes, int len, u64 stamp) {
 
 void synth_flush() {
   std::lock_guard<std::mutex> hold(qlock);
-  while (heap_n > 0) free_slots[free_n++] = heap[--heap_n].slot;
+  while (heap_n > 0) free_slot(heap[--heap_n].slot);
   qspace.notify_all();
 }
 

@@ -156,7 +156,8 @@ void CoreMIDISend(const u8 *bytes, int len, int port, u64 stamp) {
   midi_uid to = dest[port & 1];
   if (!host || to == 0) return;
   if (bytes[0] == 0xF0) {
-    if (host->sysex) host->sysex(to, bytes, len > MIDI_MSG_MAX ? MIDI_MSG_MAX : len, stamp);
+    if (len > MIDI_MSG_MAX) return;  // a cut exclusive would be another message
+    if (host->sysex) host->sysex(to, bytes, len, stamp);
   } else if (host->send) {
     host->send(to, bytes, len, stamp);
   }

@@ -8,7 +8,9 @@
 
 namespace quil {
 
-constexpr int MIDI_MSG_MAX = 512;       // longest message sent; exclusives are cut there
+// Longest message sent: F0 and the longest exclusive body the converter
+// produces. A longer exclusive is dropped, never cut.
+constexpr int MIDI_MSG_MAX = 32768;
 constexpr int MIDI_OFFSET_US = 1;       // least spacing between two time stamps
 constexpr int MIDI_BYTE_WAIT_US = 300;  // time one byte takes on a hardware wire
 constexpr int MIDI_NAME_MAX = 160;      // room for a display name with its terminator
@@ -56,8 +58,8 @@ int CoreMIDISelectDeviceByNameForPort(const char *name, int port);
 midi_uid CoreMIDIPortDevice(int port);
 
 // Sends one message (or a bank-and-program packet) on port slot port % 2 at
-// the time stamp (0: now). Exclusive messages (first byte F0) longer than
-// MIDI_MSG_MAX are cut. Nothing happens for a length of 0 or an empty slot.
+// the time stamp (0: now). Nothing happens for a length of 0, an exclusive
+// (first byte F0) longer than MIDI_MSG_MAX or an empty slot.
 void CoreMIDISend(const u8 *bytes, int len, int port, u64 stamp);
 // Discards every message handed to the host and not yet delivered.
 void CoreMIDIFlush();

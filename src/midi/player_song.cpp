@@ -22,7 +22,7 @@ struct player_song {
   long long to_next;  // steps from now to the chosen item
   int kind;           // ITEM_*
   int track, note, slot;
-  u8 out[256];
+  const u8 *out;  // the item's bytes: the converter's event buffer
   int out_len;
   int out_port;
   double tempo;        // microseconds per quarter note
@@ -122,6 +122,7 @@ int rcpplayer_next_midi_event(long long *step, const u8 **bytes, int *length, in
   rcp_conv_state *s = &p->conv;
   p->now += p->to_next;
   advance_all(s, p->to_next);
+  p->out = s->ev;
   p->out_len = 0;
   p->out_port = 0;
   if (p->track >= 0) {
@@ -132,10 +133,10 @@ int rcpplayer_next_midi_event(long long *step, const u8 **bytes, int *length, in
       rcptomid_set_new_event(s, t);
     }
     bool tempo = s->ev_len == 6 && s->ev[0] == 0xFF && s->ev[1] == 0x51 && s->ev[2] == 0x03;
+    // The bytes stay in the event buffer until the next call reads an item.
     if (tempo || rcp_event_wanted(s, t)) {
-      int n = s->ev_len > 256 ? 256 : s->ev_len;
-      std::memcpy(p->out, s->ev, static_cast<std::size_t>(n));
-      p->out_len = n;
+      p->out = s->ev;
+      p->out_len = s->ev_len;
     }
     p->out_port = s->ev_port;
     s->ev_len = 0;

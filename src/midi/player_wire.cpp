@@ -1,7 +1,13 @@
 // Converter output in the form a MIDI device receives.
+#include <cstring>
+
+#include "midi/midi_output.h"
 #include "midi/player.h"
+#include "midi/rcp_convert.h"
 
 namespace quil {
+
+static_assert(MIDI_MSG_MAX >= RCP_EXC_MAX + 1, "every converted exclusive can be sent");
 
 namespace {
 
@@ -48,11 +54,13 @@ int player_wire_form(const u8 *ev, int len, player_packet_fn out, void *ctx) {
       int j = skip_number(ev, i + 1, len, &n);
       if (j < 0 || j + n > len) break;
       flush();
-      u8 exc[256];
-      int m = n + 1 > 256 ? 256 : n + 1;
-      exc[0] = 0xF0;
-      for (int k = 1; k < m; ++k) exc[k] = ev[j + k - 1];
-      out(exc, m, ctx), ++packets;
+      // Whole, however long: the output refuses what it cannot carry.
+      static thread_local u8 exc[MIDI_MSG_MAX];
+      if (n + 1 <= MIDI_MSG_MAX) {
+        exc[0] = 0xF0;
+        std::memcpy(exc + 1, ev + j, static_cast<std::size_t>(n));
+        out(exc, n + 1, ctx), ++packets;
+      }
       i = j + n;
     } else if (b >= 0x80 && b < 0xF0) {
       int n = channel_length(b);

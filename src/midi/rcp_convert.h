@@ -26,7 +26,11 @@ constexpr int RCP_NO_SHIFT = 0x80;     // key shift marker: never transpose
 // Note slots of a track: A1-A16, B1-B16, then the 16 channels of the track's
 // own port when its header names a port above B (own format only).
 constexpr int RCP_NOTE_SLOTS = 48;
-constexpr int RCP_EVENT_MAX = 255;     // bytes one event may produce
+// Longest exclusive an event produces: its data bytes and closing F7, as
+// long as the Standard MIDI File importer keeps one. The event buffer holds
+// it with F0 and a length of up to three bytes.
+constexpr int RCP_EXC_MAX = 32767;
+constexpr int RCP_EVENT_MAX = RCP_EXC_MAX + 4;
 // Bounds on one conversion, so that loops and references cannot make it run
 // for ever or fill the memory: events read (continuations and reference
 // steps included) and bytes produced.
@@ -96,7 +100,7 @@ struct rcp_conv_state {
   int ydev, ymodel;  // Yamaha device number and model
   int rdev, rmodel;  // Roland device identifier and model
   rcp_track_state trk[RCP_TRACKS];
-  u8 ev[256];       // output of the event just read
+  u8 ev[RCP_EVENT_MAX];  // output of the event just read
   int ev_len;
   int ev_note_off;  // the buffer holds a note-off: written even for a track switched off
   int ev_port;      // port the buffer's messages belong to

@@ -7,9 +7,6 @@ namespace quil {
 
 namespace {
 
-// Longest exclusive body (the bytes after its length, closing F7 included)
-// that keeps F0, a two-byte length and the body within one event's output.
-constexpr int EXC_BODY_MAX = RCP_EVENT_MAX - 3;
 constexpr int TEXT_MAX = 250;
 
 bool data_byte(int v) { return static_cast<unsigned>(v) <= 0x7F; }
@@ -22,16 +19,35 @@ void put_number(rcp_conv_state *s, int n) {
   s->ev_len += smf_number_conversion(static_cast<u32>(n), s->ev + s->ev_len);
 }
 
+// Where a handler builds a body in the event buffer before its head is
+// known: after room for a status, a type and a three-byte length.
+constexpr int BODY_AT = 4;
+static_assert(RCP_EVENT_MAX - BODY_AT >= RCP_EXC_MAX, "an exclusive fits behind its head");
+
+// The tail of every sized event: the head bytes, the body's length as a
+// variable-length number, then the body (which may lie at BODY_AT).
+void put_sized(rcp_conv_state *s, std::initializer_list<int> head, const u8 *body, int n) {
+  put(s, head);
+  put_number(s, n);
+  std::memmove(s->ev + s->ev_len, body, static_cast<std::size_t>(n));
+  s->ev_len += n;
+}
+
 int checksum(int sum) { return (128 - sum % 128) % 128; }
 
 // Turns the values of an exclusive template into message bytes: 0x80 and
 // 0x81 stand for the event's gate and velocity, 0x82 for the channel, 0x83
-// restarts the checksum sum and 0x84 writes the checksum.
+// restarts the checksum sum and 0x84 writes the checksum. The bytes go to
+// BODY_AT of the event buffer.
 struct exc_writer {
-  u8 body[EXC_BODY_MAX];
+  u8 *body;
   int n = 0;
   int sum = 0;
   int g, v, ch;
+  bool over = false;  // longer than RCP_EXC_MAX: the message is dropped
+
+  exc_writer(rcp_conv_state *s, const rcp_track_state &tr)
+      : body(s->ev + BODY_AT), g(tr.gate), v(tr.vel), ch(tr.channel) {}
 
   // Takes one value; returns true once the message has ended.
   bool take(int value) {
@@ -47,8 +63,8 @@ struct exc_writer {
       case 0x84: b = checksum(sum); break;
       default: b = value; break;
     }
-    if (n == EXC_BODY_MAX) {  // full: the message is cut and closed
-      body[n - 1] = 0xF7;
+    if (n == RCP_EXC_MAX) {
+      over = true;
       return true;
     }
     body[n++] = static_cast<u8>(b);
@@ -98,23 +114,19 @@ bool inside_events(const rcp_track_state &tr, int p) {
 int rcp_user_exclusive(rcp_conv_state *s, int t) {
   rcp_track_state &tr = s->trk[t];
   if (!data_byte(tr.gate) || !data_byte(tr.vel)) return 1;
-  exc_writer w;
-  w.g = tr.gate, w.v = tr.vel, w.ch = tr.channel;
+  exc_writer w(s, tr);
   const u8 *entry = s->user_exc[tr.code - 0x90];
   bool ended = false;
   for (int i = 0; i < 24 && !ended; ++i) ended = w.take(entry[i]);
   if (!ended) w.take(0xF7);
-  put(s, {0xF0, w.n});
-  std::memcpy(s->ev + s->ev_len, w.body, static_cast<std::size_t>(w.n));
-  s->ev_len += w.n;
+  put_sized(s, {0xF0}, w.body, w.n);
   return 0;
 }
 
 int rcp_ch_exclusive(rcp_conv_state *s, int t) {
   rcp_track_state &tr = s->trk[t];
   if (!data_byte(tr.gate) || !data_byte(tr.vel)) return 1;
-  exc_writer w;
-  w.g = tr.gate, w.v = tr.vel, w.ch = tr.channel;
+  exc_writer w(s, tr);
   bool ended = false;
   // Continuation events left after the message's end are read later as
   // events of their own, which do nothing.
@@ -123,10 +135,9 @@ int rcp_ch_exclusive(rcp_conv_state *s, int t) {
     if (!e) break;
     ended = w.take(e[2]) || w.take(e[3]);
   }
-  put(s, {0xF0});
-  put_number(s, w.n);
-  std::memcpy(s->ev + s->ev_len, w.body, static_cast<std::size_t>(w.n));
-  s->ev_len += w.n;
+  // A message longer than any the importer keeps is not sent cut short.
+  if (w.over) return 1;
+  put_sized(s, {0xF0}, w.body, w.n);
   return 0;
 }
 
@@ -265,10 +276,7 @@ int rcp_comment_start(rcp_conv_state *s, int t) {
     add(e[2]);
     add(e[3]);
   }
-  put(s, {0xFF, 0x01});
-  put_number(s, n);
-  std::memcpy(s->ev + s->ev_len, text, static_cast<std::size_t>(n));
-  s->ev_len += n;
+  put_sized(s, {0xFF, 0x01}, text, n);
   return 0;
 }
 

@@ -399,15 +399,28 @@ TEST_F(MidiOutput, ExclusivesGoAtTheirStampInOrder) {
   EXPECT_EQ(synth_cc(0, 4, 7), 20);
 }
 
-TEST_F(MidiOutput, ALongExclusiveIsCut) {
-  std::vector<u8> big(MIDI_MSG_MAX + 44, 0x10);
-  big[0] = 0xF0;
-  big.back() = 0xF7;
-  CoreMIDISend(big.data(), static_cast<int>(big.size()), 1, 0);
-  sleep_ms(50);
-  std::vector<delivery> got = take_seen();
-  ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].bytes.size(), static_cast<std::size_t>(MIDI_MSG_MAX));
+TEST_F(MidiOutput, LongExclusivesArriveWholeAndLongerOnesNotAtAll) {
+  auto exclusive = [](int n) {
+    std::vector<u8> m(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) m[static_cast<std::size_t>(i)] = static_cast<u8>((i * 5 + i / 100) & 0x7F);
+    m.front() = 0xF0;
+    m.back() = 0xF7;
+    return m;
+  };
+  // More long messages than the synth keeps long buffers, one at the
+  // largest size, then one byte too many, then a note as a marker.
+  std::vector<std::vector<u8>> want;
+  for (int n : {300, 400, 4000, 257, 1000, 256, MIDI_MSG_MAX}) want.push_back(exclusive(n));
+  for (const auto &m : want) CoreMIDISend(m.data(), static_cast<int>(m.size()), 1, 0);
+  std::vector<u8> too_long = exclusive(MIDI_MSG_MAX + 1);
+  CoreMIDISend(too_long.data(), static_cast<int>(too_long.size()), 1, 0);
+  const u8 marker[] = {0xB5, 7, 33};
+  CoreMIDISend(marker, 3, 1, 0);
+  ASSERT_TRUE(cc_becomes(1, 5, 7, 33));
+  std::vector<std::vector<u8>> got;
+  for (const delivery &d : take_seen()) got.push_back(d.bytes);
+  want.emplace_back(marker, marker + 3);
+  EXPECT_EQ(got, want);
 }
 
 TEST_F(MidiOutput, SoundFontChoice) {

@@ -3,6 +3,8 @@
 // output and codes that end a track.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "rcp_convert_helpers.h"
 
 namespace quil::test {
@@ -112,16 +114,54 @@ TEST(RcpConvertEvents, UserExclusives) {
   EXPECT_EQ(body(song), "00 F0 18 " + repeat("02", 23) + " F7 04 FF 2F 00");
 }
 
+// The expected file form of an exclusive body: F0, the body's length as a
+// variable-length number, the body.
+std::string exclusive_hex(const std::string &body_hex) {
+  std::string body = unhex(body_hex);
+  std::string out = "F0";
+  int n = static_cast<int>(body.size());
+  char x[8];
+  if (n >= 16384) std::snprintf(x, sizeof x, " %02X", 0x80 | (n >> 14)), out += x;
+  if (n >= 128) std::snprintf(x, sizeof x, " %02X", 0x80 | ((n >> 7) & 0x7F)), out += x;
+  std::snprintf(x, sizeof x, " %02X", n & 0x7F), out += x;
+  return body.empty() ? out : out + " " + hex(body);
+}
+
 TEST(RcpConvertEvents, ChannelExclusives) {
+  // The body of a message held in n continuation events of bytes a, b.
   auto data = [](rcp_track_block &tr, int n, int a, int b) {
     for (int i = 0; i < n; ++i) tr.ev(0xF7, 0, a, b);
   };
-  std::string body250 = repeat("01 02", 125);
+  struct {
+    const char *name;
+    int pairs;  // continuation events of 01 02 before the last one
+    int last_a, last_b;
+    std::string out;  // file form; "" when nothing is written
+  } cases[] = {
+      // Every message the event buffer held whole before it grew.
+      {"252 bytes with its F7", 125, 1, 0xF7, exclusive_hex(repeat("01 02", 125) + " 01 F7")},
+      // Longer messages are kept whole, as the importer keeps them.
+      {"253 bytes with its F7", 126, 0xF7, 0, exclusive_hex(repeat("01 02", 126) + " F7")},
+      {"no closing F7", 300, 1, 2, exclusive_hex(repeat("01 02", 301))},
+      {"32767 bytes", 16383, 0xF7, 0, exclusive_hex(repeat("01 02", 16383) + " F7")},
+      // Longer than any imported message: not sent cut short.
+      {"32768 bytes", 16383, 1, 0xF7, ""},
+  };
+  for (auto &c : cases) {
+    rcp_builder song = one_track(3);
+    rcp_track_block &tr = song.track(0);
+    tr.ev(0x98, 4);
+    data(tr, c.pairs, 1, 2);
+    tr.ev(0xF7, 0, c.last_a, c.last_b);
+    tr.ev(0xEB, 0, 7, 1).end();
+    std::string want = c.out.empty() ? "04 B3 07 01" : "00 " + c.out + " 04 B3 07 01";
+    EXPECT_EQ(body(song), want + " 00 FF 2F 00") << c.name;
+  }
   struct {
     const char *name;
     void (*fill)(rcp_track_block &);
     std::string out;
-  } cases[] = {
+  } shapes[] = {
       {"placeholders and checksum",
        [](rcp_track_block &tr) {
          tr.ev(0x98, 4, 0x10, 0x20).ev(0xF7, 0, 0x41, 0x10).ev(0xF7, 0, 0x80, 0x81);
@@ -130,24 +170,14 @@ TEST(RcpConvertEvents, ChannelExclusives) {
        "F0 07 41 10 10 20 03 7C F7"},
       {"no closing F7", [](rcp_track_block &tr) { tr.ev(0x98, 4).ev(0xF7, 0, 0x41, 0x10); }, "F0 02 41 10"},
       {"data byte out of range", [](rcp_track_block &tr) { tr.ev(0x98, 4, 0x80).ev(0xF7, 0, 1, 0xF7); }, ""},
-      {"filling the buffer exactly", nullptr, "F0 81 7C " + body250 + " 01 F7"},
-      {"one byte too long", nullptr, "F0 81 7C " + body250 + " 01 F7"},
-      {"far too long", nullptr, "F0 81 7C " + body250 + " 01 F7"},
   };
-  for (int i = 0; i < 6; ++i) {
+  for (auto &c : shapes) {
     rcp_builder song = one_track(3);
     rcp_track_block &tr = song.track(0);
-    if (cases[i].fill) {
-      cases[i].fill(tr);
-    } else {
-      tr.ev(0x98, 4);
-      if (i == 3) data(tr, 125, 1, 2), tr.ev(0xF7, 0, 1, 0xF7);
-      if (i == 4) data(tr, 126, 1, 2), tr.ev(0xF7, 0, 0xF7, 0);
-      if (i == 5) data(tr, 300, 1, 2);
-    }
+    c.fill(tr);
     tr.ev(0xEB, 0, 7, 1).end();
-    std::string want = cases[i].out.empty() ? "04 B3 07 01" : "00 " + cases[i].out + " 04 B3 07 01";
-    EXPECT_EQ(body(song), want + " 00 FF 2F 00") << cases[i].name;
+    std::string want = c.out.empty() ? "04 B3 07 01" : "00 " + c.out + " 04 B3 07 01";
+    EXPECT_EQ(body(song), want + " 00 FF 2F 00") << c.name;
   }
 }
 
