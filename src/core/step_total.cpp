@@ -8,6 +8,10 @@ namespace quil {
 namespace {
 
 constexpr int REPEAT_DEPTH = 16;
+// Nested repeats multiply: a total past this is shown as this.
+constexpr long long STEP_TOTAL_MAX = 0x7FFFFFFF;
+
+long long capped(long long v) { return v > STEP_TOTAL_MAX ? STEP_TOTAL_MAX : v; }
 
 }  // namespace
 
@@ -21,8 +25,8 @@ int step_cluc2(int t, int pos, int len) {
   static int table[MEASURE_TABLE];
   int measures = -1;  // the measure table is built at the first reference
 
-  int sum = 0;
-  int pushed[REPEAT_DEPTH];
+  long long sum = 0;
+  long long pushed[REPEAT_DEPTH];
   int open = 0;
   int back = -1;  // where to continue after a referenced measure, -1 outside one
   int i = pos;
@@ -37,7 +41,7 @@ int step_cluc2(int t, int pos, int len) {
       continue;
     }
     if (code < 0xF0) {
-      sum += ev[1];
+      sum = capped(sum + ev[1]);
     } else if (code == EV_REPEAT_START) {
       if (open < REPEAT_DEPTH) {
         pushed[open++] = sum;
@@ -46,7 +50,7 @@ int step_cluc2(int t, int pos, int len) {
     } else if (code == EV_REPEAT_END) {
       if (open > 0) {
         int c = ev[1] == 0 || ev[1] == 255 ? 1 : ev[1];
-        sum = c * sum + pushed[--open];
+        sum = capped(c * sum + pushed[--open]);
       }
     } else if (code == EV_SAME_MEASURE && back < 0) {
       if (measures < 0) {
@@ -63,8 +67,8 @@ int step_cluc2(int t, int pos, int len) {
     }
     i += EVENT;
   }
-  while (open > 0) sum += pushed[--open];
-  return sum;
+  while (open > 0) sum = capped(sum + pushed[--open]);
+  return static_cast<int>(sum);
 }
 
 void trksize_c() {

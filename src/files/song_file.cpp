@@ -76,13 +76,18 @@ int smf_save(const char *path) {
   int n = song_tracks_needed();
   long size = song_image_size(n);
   u8 *image = static_cast<u8 *>(std::malloc(static_cast<std::size_t>(size)));
-  if (!image) return -1;
+  if (!image) {
+    msg("Out of memory.");
+    return -1;
+  }
   song_image_build(image, n);
   u8 *file = nullptr;
   int len = rcpconv(image, static_cast<int>(size), &file);
   std::free(image);
-  if (len < 0 || !file) {
-    std::free(file);
+  if (len < 0) {
+    char text[96];
+    std::snprintf(text, sizeof text, "Cannot convert: %s.", rcpconv_reason(len));
+    msg(text);
     return -1;
   }
   int r = save_bytes(path, file, static_cast<std::size_t>(len));

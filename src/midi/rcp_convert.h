@@ -110,6 +110,7 @@ struct rcp_conv_state {
   long long output;  // bytes produced so far
   int overrun;       // a bound was reached: the conversion has failed
   int nomem;         // memory ran out
+  int error;         // why rcptomid failed (RCPCONV_*), 0 on success
   rcp_tempo *tempos;  // tempo list, in conversion order until sorted
   int ntempo, tempo_cap;
   smf_stream conductor;

@@ -79,12 +79,17 @@ u8 *rcptomid(rcp_conv_state *s, int *size) {
   s->file = nullptr;
   s->file_size = 0;
   u8 *file = nullptr;
-  if (rcptomid_init_track_buffer(s) == 0 && rcptomid_read_rcp_header(s) == 0) {
+  int header = rcptomid_init_track_buffer(s) ? -1 : rcptomid_read_rcp_header(s);
+  if (header == 0) {
     bool ok = true;
     for (int t = 0; t < RCP_TRACKS && ok; ++t) ok = rcp_convert_track(s, t) == 0;
     if (ok && !build_conductor(s)) s->nomem = 1, ok = false;
     if (ok) file = assemble(s, size);
   }
+  if (file) s->error = 0;
+  else if (s->nomem) s->error = RCPCONV_NO_MEMORY;
+  else if (s->overrun) s->error = RCPCONV_TOO_LARGE;
+  else s->error = header == 1 ? RCPCONV_TIME_BASE : RCPCONV_NOT_SONG;
   if (s->overrun)
     std::fprintf(stderr, "rcpconv: the song expands beyond %lld events or %lld bytes\n",
                  s->max_events > 0 ? s->max_events : RCP_EVENT_BUDGET, RCP_OUTPUT_MAX);
@@ -103,19 +108,30 @@ int rcpconv(const u8 *image, int size, u8 **result) {
 
 int rcpconv_bounded(const u8 *image, int size, u8 **result, long long max_events) {
   *result = nullptr;
-  if (!image || size <= 0) return -10;
+  if (!image || size <= 0) return RCPCONV_NOT_SONG;
   auto *s = static_cast<rcp_conv_state *>(std::calloc(1, sizeof(rcp_conv_state)));
-  if (!s) return -10;
+  if (!s) return RCPCONV_NO_MEMORY;
   s->image = image;
   s->size = size;
   s->smf_ports = 1;
   s->max_events = max_events;
   int n = 0;
   u8 *file = rcptomid(s, &n);
+  int error = s->error;
   std::free(s);
-  if (!file) return -10;
+  if (!file) return error;
   *result = file;
   return n;
+}
+
+const char *rcpconv_reason(int error) {
+  switch (error) {
+    case RCPCONV_NOT_SONG: return "not an RCP or R36 song";
+    case RCPCONV_TIME_BASE: return "unsupported time base or tempo";
+    case RCPCONV_TOO_LARGE: return "too many events";
+    case RCPCONV_NO_MEMORY: return "out of memory";
+    default: return "conversion failed";
+  }
 }
 
 }  // namespace quil

@@ -48,7 +48,14 @@ INSTANTIATE_TEST_SUITE_P(
                     v.push_back(note(60, 2));
                     for (int i = 0; i < 17; ++i) v.push_back(rep_end(2));
                     return v;
-                  }(), 2 << 16}),  // the 17th start is ignored, and so its end
+                  }(), 2 << 16},  // the 17th start is ignored, and so its end
+        step_case{"totals_past_the_int_range_are_capped", [] {
+                    std::vector<ev> v(4, rep_start());
+                    v.push_back(note(60, 1));
+                    for (int i = 0; i < 4; ++i) v.push_back(rep_end(254));
+                    v.push_back(note(62, 10));
+                    return v;
+                  }(), 0x7FFFFFFF}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(StepTotalRange, PartOfATrackAndOtherTracks) {

@@ -14,12 +14,16 @@ std::string track_intro(int port, const std::string &memo) {
   return hex(s);
 }
 
+int last_convert_error = 0;
+
 std::string convert(const std::string &image, smf_file *file) {
   std::uint8_t *out = nullptr;
   int n = rcpconv(reinterpret_cast<const std::uint8_t *>(image.data()), static_cast<int>(image.size()),
                   &out);
+  last_convert_error = n < 0 ? n : 0;
   if (n < 0) {
-    EXPECT_EQ(n, -10);
+    EXPECT_GE(n, RCPCONV_NO_MEMORY);
+    EXPECT_LE(n, RCPCONV_NOT_SONG);
     EXPECT_EQ(out, nullptr);
     return {};
   }

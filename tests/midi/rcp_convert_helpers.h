@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "midi/smf_export.h"
 #include "support/rcp_builder.h"
 #include "support/smf_reader.h"
 
@@ -17,6 +18,8 @@ std::string track_intro(int port = 0, const std::string &memo = std::string(36, 
 // Converts image with rcpconv; the result is read back with the SMF reader,
 // whose faults are reported as test failures. Empty when rcpconv fails.
 std::string convert(const std::string &image, smf_file *file = nullptr);
+// The reason of the last convert's failure (an RCPCONV_ value), 0 after a success.
+extern int last_convert_error;
 
 // Hex of the data of chunk i of a converted file ("" when absent).
 std::string chunk_hex(const smf_file &f, int i);

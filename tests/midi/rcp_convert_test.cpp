@@ -72,23 +72,26 @@ TEST(RcpConvertFile, RefusedHeaders) {
   struct {
     const char *name;
     int offset, value;
+    int error;
   } cases[] = {
-      {"signature", 0x05, 'X'},       {"time base 0", 0x1C0, 0},
-      {"base tempo 0", 0x1C1, 0},     {"time base 481", 0x1E7, 1},
+      {"signature", 0x05, 'X', RCPCONV_NOT_SONG},        {"time base 0", 0x1C0, 0, RCPCONV_TIME_BASE},
+      {"base tempo 0", 0x1C1, 0, RCPCONV_TIME_BASE},     {"time base 481", 0x1E7, 1, RCPCONV_TIME_BASE},
   };
   for (auto &c : cases) {
     rcp_builder song;
     song.byte(0x1C0, 0xE1).byte(c.offset, c.value);
     EXPECT_EQ(convert(song.image()), "") << c.name;
+    EXPECT_EQ(last_convert_error, c.error) << c.name;
   }
   rcp_builder ok;
   ok.byte(0x1C0, 0xE0).byte(0x1E7, 1);  // 480
   EXPECT_NE(convert(ok.image()), "");
   std::string image = rcp_builder(18, 0).image();
   EXPECT_EQ(convert(image.substr(0, 1413)), "");
+  EXPECT_EQ(last_convert_error, RCPCONV_NOT_SONG);
   EXPECT_NE(convert(image), "");  // a header without tracks
   u8 *out = reinterpret_cast<u8 *>(1);
-  EXPECT_EQ(rcpconv(nullptr, 100, &out), -10);
+  EXPECT_EQ(rcpconv(nullptr, 100, &out), RCPCONV_NOT_SONG);
   EXPECT_EQ(out, nullptr);
 }
 
@@ -169,7 +172,7 @@ TEST(RcpConvertFile, SongsThatExpandBeyondTheBoundFail) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(rcpconv_bounded(reinterpret_cast<const u8 *>(image.data()), static_cast<int>(image.size()),
                             &out, 100000),
-            -10);
+            RCPCONV_TOO_LARGE);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("rcpconv: the song expands beyond 100000"),
             std::string::npos);
   EXPECT_EQ(out, nullptr);

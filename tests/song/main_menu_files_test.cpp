@@ -62,6 +62,24 @@ TEST(MainMenuFiles, SavedSongLoadsBackEqual) {
   EXPECT_EQ(a.substr(0x60, 9), "memo line");
 }
 
+TEST(MainMenuFiles, MidiFileSaveThatCannotConvertSaysWhy) {
+  songs s;
+  // A song file may hold a base tempo of 0, which has no MIDI tempo.
+  rcp_builder b;
+  b.tempo(0);
+  b.track(0).channel(0).events.clear();
+  b.track(0).ev(60, 48, 24, 100).end();
+  std::string song = s.d.file("still.rcp"), out = s.d.file("still.mid");
+  b.write(song);
+  auto r = run_script("idle\nkey S\nfile " + out + "\nidle\nscreen\n", {song});
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto screens = screens_of(r.out);
+  ASSERT_GE(screens.size(), 1u) << r.out;
+  // The reason replaces the progress text; no file is written.
+  EXPECT_EQ(cells(screens[0], 1, 0, 56), "Cannot convert: unsupported time base or tempo.         ");
+  EXPECT_TRUE(file_bytes(out).empty());
+}
+
 TEST(MainMenuFiles, CancelledDialogsChangeNothing) {
   songs s;
   auto r = run_script("idle\nscreen\nkey L\nfile\nidle\nscreen\nkey S\nfile\nidle\nscreen\nkey d\nfile\nidle\nscreen\n",

@@ -6,7 +6,6 @@
 
 #include "files/file_read.h"
 
-#include "midi/rcp_convert.h"
 #include "midi/smf_export.h"
 
 namespace {
@@ -19,21 +18,6 @@ int fail(const char *fmt, const char *name, const char *why = nullptr) {
   if (why) std::fprintf(stderr, ": %s", why);
   std::fputc('\n', stderr);
   return 1;
-}
-
-// Says why the converter refused the song's header.
-const char *header_problem(const quil::u8 *image, int size) {
-  auto *s = static_cast<quil::rcp_conv_state *>(std::calloc(1, sizeof(quil::rcp_conv_state)));
-  if (!s) return "out of memory";
-  s->image = image;
-  s->size = size;
-  int r = quil::rcptomid_init_track_buffer(s) ? -2 : quil::rcptomid_read_rcp_header(s);
-  quil::rcptomid_free(s);
-  std::free(s);
-  if (r == -1) return "not an RCP or R36 song";
-  if (r == 1) return "unsupported time base or tempo";
-  if (r != 0) return "out of memory";
-  return nullptr;
 }
 
 }  // namespace
@@ -49,12 +33,8 @@ int main(int argc, char **argv) {
   if (!image) return fail("cannot read %s", in, std::strerror(errno));
   quil::u8 *smf = nullptr;
   int n = quil::rcpconv(image, size, &smf);
-  if (n < 0) {
-    const char *why = header_problem(image, size);
-    std::free(image);
-    return fail("cannot convert %s", in, why ? why : "conversion failed");
-  }
   std::free(image);
+  if (n < 0) return fail("cannot convert %s", in, quil::rcpconv_reason(n));
   std::FILE *f = std::fopen(out, "wb");
   if (!f) {
     std::free(smf);
