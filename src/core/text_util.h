@@ -6,6 +6,10 @@ namespace quil {
 
 // True when byte c starts a two-byte Shift_JIS character.
 inline bool sjis_lead(unsigned char c) { return (c >= 0x80 && c <= 0xA0) || c >= 0xE1; }
+// The same for a text from outside the editor (a MIDI file's texts), where
+// 0xE0 starts a two-byte character too: cutting such a text before its last
+// byte must not leave half of one.
+inline bool sjis_lead_outside(unsigned char c) { return sjis_lead(c) || c == 0xE0; }
 
 int str_val(char *text);
 void spcut(char *text);

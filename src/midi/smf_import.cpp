@@ -3,6 +3,7 @@
 #include "midi/smf_import.h"
 
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/song_store.h"
@@ -12,36 +13,12 @@ namespace quil {
 
 std::FILE *itor_log = nullptr;
 
-namespace smfin {
-
-int format, tb_mode, rcp_base, ratio, song_tempo, song_beat1, song_beat2;
-u8 title[64];
-int barlenb[BAR_TABLE];
-bool beatflag, tempoflag, sameflag;
-
-int trackidx, pass_ch;
-bool first_pass;
-u8 note[TRACK_LIMIT + 4];
-int len;
-bool full;
-int last_head;
-i64 step, stepx, barlen, barunit, barno;
-int midi_ch, chport, head_ch, exc_no, exc_id;
-bool exc_open, exc_pad;
-int exc_end;
-bool memoflag;
-u8 tmemo[36];
-int nbuf[LONG_NOTES], vbuf[LONG_NOTES], cbuf[LONG_NOTES];
-i64 gbuf[LONG_NOTES];
-int age[LONG_NOTES];
-bool fresh[LONG_NOTES];
-int age_next;
-u32 gates[NOTE_TABLE];
-int gate_count;
-
 namespace {
-char reason[160];
-}
+// The reason of this thread's last failed import, for itor_error.
+thread_local char last_reason[smfin::REASON_SIZE];
+}  // namespace
+
+namespace smfin {
 
 void warn(const char *fmt, ...) {
   va_list ap;
@@ -50,14 +27,14 @@ void warn(const char *fmt, ...) {
   va_end(ap);
 }
 
-void fail(const char *fmt, ...) {
+void fail(import_state *s, const char *fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  std::vsnprintf(reason, sizeof reason, fmt, ap);
+  std::vsnprintf(s->reason, sizeof s->reason, fmt, ap);
   va_end(ap);
-  std::fputs(reason, itor_log ? itor_log : stderr);
-  std::size_t n = std::strlen(reason);
-  while (n > 0 && reason[n - 1] == '\n') reason[--n] = 0;
+  std::fputs(s->reason, itor_log ? itor_log : stderr);
+  std::size_t n = std::strlen(s->reason);
+  while (n > 0 && s->reason[n - 1] == '\n') s->reason[--n] = 0;
 }
 
 }  // namespace smfin
@@ -88,18 +65,18 @@ constexpr drum drums[30] = {
 u32 be32(const u8 *p) { return u32{p[0]} << 24 | u32{p[1]} << 16 | u32{p[2]} << 8 | p[3]; }
 int be16(const u8 *p) { return p[0] << 8 | p[1]; }
 
-void put_header(u8 *h, int ntracks) {
+void put_header(const import_state *s, u8 *h, int ntracks) {
   std::memset(h, 0, SONG_HEADER);
   std::memcpy(h, rcp_id, 30);
-  std::memcpy(h + 0x20, title, 64);
+  std::memcpy(h + 0x20, s->title, 64);
   std::memset(h + 0x60, ' ', 336);
   std::memset(h + 0x1B0, 0x40, 16);
-  h[0x1C0] = static_cast<u8>(rcp_base);
-  h[0x1C1] = static_cast<u8>(song_tempo);
-  h[0x1C2] = static_cast<u8>(song_beat1);
-  h[0x1C3] = static_cast<u8>(song_beat2);
+  h[0x1C0] = static_cast<u8>(s->rcp_base);
+  h[0x1C1] = static_cast<u8>(s->song_tempo);
+  h[0x1C2] = static_cast<u8>(s->song_beat1);
+  h[0x1C3] = static_cast<u8>(s->song_beat2);
   h[0x1E6] = static_cast<u8>(ntracks);
-  h[0x1E7] = static_cast<u8>(rcp_base >> 8);
+  h[0x1E7] = static_cast<u8>(s->rcp_base >> 8);
   for (int k = 0; k < 32; ++k) {
     u8 *r = h + 0x206 + 16 * k;
     std::memset(r, ' ', 14);
@@ -133,17 +110,17 @@ struct image_out {
   int pos;
 };
 
-void put_events(image_out &out, int t, int later) {
+void put_events(import_state *s, image_out &out, int t, int later) {
   int room = RCP_IMAGE_SIZE - out.pos - later * EMPTY_TRACK;
-  int n = len;
+  int n = s->len;
   if (TRACK_HEADER + n > room) {
     warn("Buffer exhausted\n");
     n = (room - TRACK_HEADER - 4) & ~3;
-    std::memcpy(note + n, "\xFE\0\0\0", 4);
+    std::memcpy(s->note + n, "\xFE\0\0\0", 4);
     n += 4;
   }
-  put_track_header(out.image + out.pos, t, TRACK_HEADER + n, head_ch, tmemo);
-  std::memcpy(out.image + out.pos + TRACK_HEADER, note, n);
+  put_track_header(out.image + out.pos, t, TRACK_HEADER + n, s->head_ch, s->tmemo);
+  std::memcpy(out.image + out.pos + TRACK_HEADER, s->note, n);
   out.pos += TRACK_HEADER + n;
 }
 
@@ -177,69 +154,41 @@ bool next_chunk(const u8 *file, int len, int *pos, int *start, int *size) {
   return false;
 }
 
-void reset_import(int fmt, int division) {
-  format = fmt;
-  ratio = division;
-  tb_mode = division <= 480;
-  rcp_base = tb_mode ? division : 480;
-  song_tempo = 120;
-  song_beat1 = song_beat2 = 4;
-  std::memset(title, ' ', sizeof title);
-  std::memset(barlenb, 0, sizeof barlenb);
-  beatflag = tempoflag = false;
-  sameflag = true;
+void reset_import(import_state *s, int fmt, int division) {
+  s->format = fmt;
+  s->ratio = division;
+  s->tb_mode = division <= 480;
+  s->rcp_base = s->tb_mode ? division : 480;
+  s->song_tempo = 120;
+  s->song_beat1 = s->song_beat2 = 4;
+  std::memset(s->title, ' ', sizeof s->title);
+  std::memset(s->barlenb, 0, sizeof s->barlenb);
+  s->beatflag = s->tempoflag = false;
+  s->sameflag = true;
 }
 
-bool convert(const u8 *file, int at, int size, int t) {
-  chport = format == 1 && t >= 17 ? 16 : 0;
-  track_reset(t);
-  return proc_track(file + at, size);
+bool convert(import_state *s, const u8 *file, int at, int size, int t) {
+  s->chport = s->format == 1 && t >= 17 ? 16 : 0;
+  track_reset(s, t);
+  return proc_track(s, file + at, size);
 }
 
-}  // namespace
-
-int itor(const u8 *file, int len, u8 *image) {
-  reason[0] = 0;
-  if (!file || !image || len < 0) len = 0;
-  int off = 0;
-  if (len < 14 || std::memcmp(file, "MThd", 4)) off = 128;
-  if (len < off + 14 || std::memcmp(file + off, "MThd", 4)) {
-    fail("Invalid SMF file (MThd)\n");
-    return 0;
-  }
-  i64 hlen = be32(file + off + 4);
-  if (hlen < 6 || hlen > len - off - 8) {
-    fail("Invalid SMF file (MThd)\n");
-    return 0;
-  }
-  const u8 *h = file + off + 8;
-  int fmt = be16(h), ntrks = be16(h + 2), division = be16(h + 4);
-  if (fmt > 1) {
-    fail("Cannot treat format %d.\n", fmt);
-    return 0;
-  }
-  if (division & 0x8000) {
-    fail("Cannot treat SMPTE time division.\n");
-    return 0;
-  }
-  if (division == 0) {
-    fail("Cannot treat time division 0.\n");
-    return 0;
-  }
-  reset_import(fmt, division);
-  int pos = off + 8 + static_cast<int>(hlen), at = 0, size = 0;
+// The import of a file whose header has been read: every track chunk in
+// turn, then the empty tracks. Returns the image size, or 0 on failure.
+int import_tracks(import_state *s, const u8 *file, int len, int pos, int ntrks, u8 *image) {
+  int at = 0, size = 0;
   image_out out{image, SONG_HEADER};
-  if (fmt == 0) {
+  if (s->format == 0) {
     if (!next_chunk(file, len, &pos, &at, &size)) {
-      fail("Invalid SMF file (MTrk)\n");
+      fail(s, "Invalid SMF file (MTrk)\n");
       return 0;
     }
     for (int n = 0; n < 16; ++n) {
-      pass_ch = n;
-      first_pass = n == 0;
-      if (!convert(file, at, size, n)) return 0;
-      if (n == 0) put_header(image, 18);
-      put_events(out, n, 17 - n);
+      s->pass_ch = n;
+      s->first_pass = n == 0;
+      if (!convert(s, file, at, size, n)) return 0;
+      if (n == 0) put_header(s, image, 18);
+      put_events(s, out, n, 17 - n);
     }
     put_empty(out, 16);
     put_empty(out, 17);
@@ -247,23 +196,71 @@ int itor(const u8 *file, int len, u8 *image) {
   }
   int count = ntrks < 19 ? 18 : TRACKS_MAX;
   int used = ntrks < TRACKS_MAX ? ntrks : TRACKS_MAX;
-  pass_ch = -1;
-  first_pass = true;
+  s->pass_ch = -1;
+  s->first_pass = true;
   for (int t = 0; t < used; ++t) {
     if (!next_chunk(file, len, &pos, &at, &size)) {
-      fail("Invalid SMF file (MTrk)\n");
+      fail(s, "Invalid SMF file (MTrk)\n");
       return 0;
     }
-    if (!convert(file, at, size, t)) return 0;
-    if (t == 0) put_header(image, count);
-    put_events(out, t, count - t - 1);
+    if (!convert(s, file, at, size, t)) return 0;
+    if (t == 0) put_header(s, image, count);
+    put_events(s, out, t, count - t - 1);
   }
-  if (used == 0) put_header(image, count);
+  if (used == 0) put_header(s, image, count);
   for (int t = used; t < count; ++t) put_empty(out, t);
   if (ntrks > TRACKS_MAX) warn("Tracks after the 36th are not read.\n");
   return out.pos;
 }
 
-const char *itor_error() { return smfin::reason; }
+// Reads the file header and imports the tracks.
+int import_file(import_state *s, const u8 *file, int len, u8 *image) {
+  int off = 0;
+  if (len < 14 || std::memcmp(file, "MThd", 4)) off = 128;
+  if (len < off + 14 || std::memcmp(file + off, "MThd", 4)) {
+    fail(s, "Invalid SMF file (MThd)\n");
+    return 0;
+  }
+  i64 hlen = be32(file + off + 4);
+  if (hlen < 6 || hlen > len - off - 8) {
+    fail(s, "Invalid SMF file (MThd)\n");
+    return 0;
+  }
+  const u8 *h = file + off + 8;
+  int fmt = be16(h), ntrks = be16(h + 2), division = be16(h + 4);
+  if (fmt > 1) {
+    fail(s, "Cannot treat format %d.\n", fmt);
+    return 0;
+  }
+  if (division & 0x8000) {
+    fail(s, "Cannot treat SMPTE time division.\n");
+    return 0;
+  }
+  if (division == 0) {
+    fail(s, "Cannot treat time division 0.\n");
+    return 0;
+  }
+  reset_import(s, fmt, division);
+  return import_tracks(s, file, len, off + 8 + static_cast<int>(hlen), ntrks, image);
+}
+
+}  // namespace
+
+int itor(const u8 *file, int len, u8 *image) {
+  last_reason[0] = 0;
+  if (!file || !image || len < 0) len = 0;
+  // Large (the track's events and the note tables): never on a stack.
+  auto *s = static_cast<import_state *>(std::calloc(1, sizeof(import_state)));
+  if (!s) {
+    std::snprintf(last_reason, sizeof last_reason, "Out of memory.");
+    return 0;
+  }
+  int size = import_file(s, file, len, image);
+  if (size == 0) std::memcpy(last_reason, s->reason, sizeof last_reason);
+  std::free(s);
+  return size;
+}
+
+const char *itor_error() { return last_reason; }
 
 }  // namespace quil

@@ -8,21 +8,21 @@ namespace {
 
 constexpr int EXCLUSIVE_MAX = 32767;
 
-void roland(const u8 *m, int n) {
-  if (m[1] != exc_no || m[2] != exc_id) {
-    exc_no = m[1];
-    exc_id = m[2];
-    entry(0xDF, 0, exc_no, exc_id);
+void roland(import_state *s, const u8 *m, int n) {
+  if (m[1] != s->exc_no || m[2] != s->exc_id) {
+    s->exc_no = m[1];
+    s->exc_id = m[2];
+    entry(s, 0xDF, 0, s->exc_no, s->exc_id);
   }
   int hi = m[4], mid = m[5], lo = m[6];
   int base_hi = -1, base_mid = -1;
   for (int k = 7; k <= n - 3; ++k) {
     if (hi != base_hi || mid != base_mid) {
-      entry(0xDD, 0, hi, mid);
+      entry(s, 0xDD, 0, hi, mid);
       base_hi = hi;
       base_mid = mid;
     }
-    entry(0xDE, 0, lo, m[k]);
+    entry(s, 0xDE, 0, lo, m[k]);
     // Addresses count in 7-bit digits.
     if (++lo > 127) {
       lo = 0;
@@ -37,34 +37,34 @@ void roland(const u8 *m, int n) {
 // The message's bytes two to a continuation event, up to and including 0xF7.
 // An odd last byte is paired with a 0xF7 marker, which a following 0xF7
 // packet replaces.
-void put_bytes(const u8 *m, int n) {
+void put_bytes(import_state *s, const u8 *m, int n) {
   int i = 0;
-  if (exc_pad && n > 0) {
-    note[len - 1] = m[0];
-    exc_pad = false;
-    if (m[i++] == 0xF7) exc_open = false;
+  if (s->exc_pad && n > 0) {
+    s->note[s->len - 1] = m[0];
+    s->exc_pad = false;
+    if (m[i++] == 0xF7) s->exc_open = false;
   }
-  while (i < n && exc_open) {
+  while (i < n && s->exc_open) {
     int a = m[i];
     if (a == 0xF7) {
-      entry(0xF7, 0, 0xF7, 0xF7);
-      exc_open = false;
+      entry(s, 0xF7, 0, 0xF7, 0xF7);
+      s->exc_open = false;
     } else if (i + 1 >= n) {
-      entry(0xF7, 0, a, 0xF7);
-      exc_pad = true;
+      entry(s, 0xF7, 0, a, 0xF7);
+      s->exc_pad = true;
     } else {
       int b = m[i + 1];
-      entry(0xF7, 0, a, b);
-      if (b == 0xF7) exc_open = false;
+      entry(s, 0xF7, 0, a, b);
+      if (b == 0xF7) s->exc_open = false;
     }
     i += 2;
   }
-  exc_end = len;
+  s->exc_end = s->len;
 }
 
 }  // namespace
 
-void exclusive(const smf_event &ev) {
+void exclusive(import_state *s, const smf_event &ev) {
   const u8 *m = ev.data;
   int n = ev.len;
   if (n > EXCLUSIVE_MAX) {
@@ -74,17 +74,17 @@ void exclusive(const smf_event &ev) {
   if (n >= 4 && m[0] == 0x41 && m[3] == 0x12) {
     if (n < 9) return;
     if (n <= 15 && m[n - 1] == 0xF7) {
-      roland(m, n);
+      roland(s, m, n);
       return;
     }
   }
-  bool follows = ev.status == 0xF7 && exc_open && exc_end == len && !full;
+  bool follows = ev.status == 0xF7 && s->exc_open && s->exc_end == s->len && !s->full;
   if (!follows) {
-    entry(0x98, 0, 0, 0);
-    exc_open = true;
-    exc_pad = false;
+    entry(s, 0x98, 0, 0, 0);
+    s->exc_open = true;
+    s->exc_pad = false;
   }
-  put_bytes(m, n);
+  put_bytes(s, m, n);
 }
 
 }  // namespace quil::smfin

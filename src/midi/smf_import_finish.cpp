@@ -18,21 +18,21 @@ bool sounding(const u8 *e) { return e[0] < 0x80 && e[2] != 0 && e[3] != 0; }
 
 // A later note of the same key on the track's own channel, starting while
 // the first still sounds, is absorbed into the first.
-void join_ties() {
-  int n = len / 4;
-  int ch = head_ch;  // channel in effect
+void join_ties(import_state *s) {
+  int n = s->len / 4;
+  int ch = s->head_ch;  // channel in effect
   for (int i = 0; i < n; ++i) {
-    u8 *a = note + 4 * i;
+    u8 *a = s->note + 4 * i;
     if (a[0] == 0xE6) ch = a[2] - 1;
-    if (!sounding(a) || ch != head_ch || a[1] >= a[2]) continue;
+    if (!sounding(a) || ch != s->head_ch || a[1] >= a[2]) continue;
     int sum = a[1], c = ch;
     for (int j = i + 1; j < n && j <= i + JOIN_LOOKAHEAD; ++j) {
       if (sum >= 256 || sum >= a[2]) break;
-      u8 *b = note + 4 * j;
+      u8 *b = s->note + 4 * j;
       int code = b[0];
       if (code == 0xE2 || code == 0xEC || code == 0xF8 || code == 0xF9 || code >= 0xFC) break;
       if (code == 0xE6) c = b[2] - 1;
-      if (sounding(b) && b[0] == a[0] && c == head_ch) {
+      if (sounding(b) && b[0] == a[0] && c == s->head_ch) {
         if (b[2] + sum > 255) break;
         a[2] = static_cast<u8>(b[2] + sum);
         b[2] = 0;
@@ -44,47 +44,37 @@ void join_ties() {
 
 // Moves the steps of a dropped event onto the event before it (w the output
 // position), or keeps them as a rest.
-int keep_time(int w, int st) {
+int keep_time(import_state *s, int w, int st) {
   if (st == 0) return w;
-  if (w > 0) {
-    u8 *p = note + w - 4;
-    if (p[0] <= 0xEF && p[1] + st <= 240) {
-      p[1] = static_cast<u8>(p[1] + st);
-      return w;
-    }
-  }
-  u8 *e = note + w;
+  if (w > 0 && take_steps(s->note + w - 4, st)) return w;
+  u8 *e = s->note + w;
   e[0] = 0;
   e[1] = static_cast<u8>(st);
   e[2] = e[3] = 0;
   return w + 4;
 }
 
-void compact() {
+void compact(import_state *s) {
   int w = 0, base_hi = -1, base_mid = -1;
-  for (int r = 0; r < len; r += 4) {
-    u8 *e = note + r;
+  for (int r = 0; r < s->len; r += 4) {
+    u8 *e = s->note + r;
     if (e[0] >= 0xFC) base_hi = base_mid = -1;
     if (e[0] == 0xDD) {
       bool same = e[2] == base_hi && e[3] == base_mid;
-      bool next_base = r + 4 < len && note[r + 4] == 0xDD;
+      bool next_base = r + 4 < s->len && s->note[r + 4] == 0xDD;
       if (same || next_base) {
-        w = keep_time(w, e[1]);
+        w = keep_time(s, w, e[1]);
         continue;
       }
       base_hi = e[2];
       base_mid = e[3];
-    } else if (silent(e) && w > 0) {
-      u8 *p = note + w - 4;
-      if (p[0] <= 0xEF && p[1] + e[1] <= 240) {
-        p[1] = static_cast<u8>(p[1] + e[1]);
-        continue;
-      }
+    } else if (silent(e) && w > 0 && take_steps(s->note + w - 4, e[1])) {
+      continue;
     }
-    if (w != r) std::memcpy(note + w, e, 4);
+    if (w != r) std::memcpy(s->note + w, e, 4);
     w += 4;
   }
-  len = w;
+  s->len = w;
 }
 
 u32 measure_hash(const u8 *p, int n) {
@@ -94,35 +84,35 @@ u32 measure_hash(const u8 *p, int n) {
 }
 
 // Each measure equal to an earlier copied measure becomes a reference to it.
-void fold() {
+void fold(import_state *s) {
   int bars = 1;
-  for (int r = 0; r < len; r += 4) {
-    u8 *e = note + r;
+  for (int r = 0; r < s->len; r += 4) {
+    u8 *e = s->note + r;
     if (e[0] == 0xFD) ++bars;
     if (silent(e)) e[0] = e[2] = e[3] = 0;
   }
   if (bars < 2 || bars > SAME_BARS) return;
-  static int at[SAME_BARS], size[SAME_BARS];  // copied measures in the output
-  static u32 hash[SAME_BARS];
-  static bool copied[SAME_BARS];
+  int *at = s->fold_at, *size = s->fold_size;  // copied measures in the output
+  u32 *hash = s->fold_hash;
+  bool *copied = s->fold_copied;
   int w = 0, r = 0, index = 0;
-  while (r < len) {
+  while (r < s->len) {
     int end = r;
-    while (end < len && note[end] != 0xFD && note[end] != 0xFE) end += 4;
-    if (end < len) end += 4;
+    while (end < s->len && s->note[end] != 0xFD && s->note[end] != 0xFE) end += 4;
+    if (end < s->len) end += 4;
     int n = end - r;
-    u32 h = measure_hash(note + r, n);
+    u32 h = measure_hash(s->note + r, n);
     int found = -1;
-    if (note[end - 4] == 0xFD) {
+    if (s->note[end - 4] == 0xFD) {
       for (int k = 0; k < index && found < 0; ++k)
         if (copied[k] && size[k] == n && hash[k] == h && at[k] <= FOLD_OFFSET_MAX &&
-            !std::memcmp(note + at[k], note + r, n))
+            !std::memcmp(s->note + at[k], s->note + r, n))
           found = k;
     }
     copied[index] = found < 0;
     if (found >= 0) {
       int off = at[found] + 44;
-      u8 *e = note + w;
+      u8 *e = s->note + w;
       e[0] = 0xFC;
       e[1] = static_cast<u8>(found);
       e[2] = static_cast<u8>((off & 0xFC) + ((found >> 8) & 3));
@@ -132,29 +122,29 @@ void fold() {
       at[index] = w;
       size[index] = n;
       hash[index] = h;
-      if (w != r) std::memmove(note + w, note + r, n);
+      if (w != r) std::memmove(s->note + w, s->note + r, n);
       w += n;
     }
     ++index;
     r = end;
   }
-  len = w;
+  s->len = w;
 }
 
 }  // namespace
 
-void track_end() {
-  if (trackidx > 0)
-    while (len > 0 && (note[len - 4] == 0xFD || silent(note + len - 4))) len -= 4;
+void track_end(import_state *s) {
+  if (s->trackidx > 0)
+    while (s->len > 0 && (s->note[s->len - 4] == 0xFD || silent(s->note + s->len - 4))) s->len -= 4;
   // Room for the end event is always kept.
-  u8 *e = note + len;
+  u8 *e = s->note + s->len;
   e[0] = 0xFE;
   e[1] = e[2] = e[3] = 0;
-  len += 4;
-  join_ties();
-  compact();
-  if (sameflag) fold();
-  if (len > 65488) warn("Track overflow.\n");
+  s->len += 4;
+  join_ties(s);
+  compact(s);
+  if (s->sameflag) fold(s);
+  if (s->len > 65488) warn("Track overflow.\n");
 }
 
 }  // namespace quil::smfin

@@ -1,5 +1,6 @@
-// Shared state of the Standard MIDI File importer, split over the
-// smf_import*.cpp files. Everything is reset at the start of each import.
+// The state of one Standard MIDI File import, passed down through the
+// smf_import*.cpp files. itor allocates it for each call, so imports share
+// nothing and may run at the same time.
 #pragma once
 #include <cstdint>
 
@@ -17,6 +18,8 @@ constexpr int BAR_TABLE = 2048;  // measure lengths recorded by the first track
 constexpr int LONG_NOTES = 16;   // notes held over from one time slice to the next
 constexpr int NOTE_TABLE = 65536;  // note-ons per track whose gate is looked up
 constexpr int SAME_BARS = 1024;  // measures a same-measure reference can name
+constexpr int STEP_MAX = 240;    // longest step an event is given
+constexpr int REASON_SIZE = 160;
 
 // One event of a track chunk.
 struct smf_event {
@@ -36,74 +39,89 @@ enum read_result { EV_OK, EV_END, EV_SHORT, EV_STATUS, EV_DATA, EV_NO_RUNNING };
 // ev->status holds the offending byte.
 read_result read_event(const u8 *p, int end, int *pos, int *running, smf_event *ev);
 
-// Import-wide state.
-extern int format;       // 0 or 1
-extern int tb_mode;      // 1: times copied unchanged; 0: scaled to rcp_base
-extern int rcp_base;     // the image's time base
-extern int ratio;        // the file's division
-extern int song_tempo;   // tempo of the header
-extern int song_beat1, song_beat2;
-extern u8 title[64];
-extern int barlenb[BAR_TABLE];  // 0: unchanged
-extern bool beatflag, tempoflag, sameflag;
+struct import_state {
+  // The whole import.
+  int format;       // 0 or 1
+  int tb_mode;      // 1: times copied unchanged; 0: scaled to rcp_base
+  int rcp_base;     // the image's time base
+  int ratio;        // the file's division
+  int song_tempo;   // tempo of the header
+  int song_beat1, song_beat2;
+  u8 title[64];
+  int barlenb[BAR_TABLE];  // 0: unchanged
+  bool beatflag, tempoflag, sameflag;
+  char reason[REASON_SIZE];  // why the import failed
 
-// Per-track state.
-extern int trackidx;       // 0-based RCP track being converted
-extern int pass_ch;        // format 0: the channel this pass keeps; format 1: -1
-extern bool first_pass;    // format 1, or the first pass of format 0
-extern u8 note[TRACK_LIMIT + 4];  // the track's RCP events
-extern int len;
-extern bool full;          // an event was dropped: the track buffer is full
-extern int last_head;      // position of the last event that is not a continuation
-extern i64 step, stepx;    // running time of the track, unscaled and scaled
-extern i64 barlen, barunit, barno;
-extern int midi_ch;        // channel in effect (port offset + channel), -1 none yet
-extern int chport;         // port offset 0 or 16
-extern int head_ch;        // channel of the track header
-extern int exc_no, exc_id; // Roland device and model in effect
-extern bool exc_open;      // the last events are an unfinished channel exclusive
-extern bool exc_pad;       // ... whose last byte is a pad marker
-extern int exc_end;        // len just after that exclusive
-extern bool memoflag;
-extern u8 tmemo[36];
+  // The track being converted.
+  int trackidx;       // 0-based RCP track
+  int pass_ch;        // format 0: the channel this pass keeps; format 1: -1
+  bool first_pass;    // format 1, or the first pass of format 0
+  u8 note[TRACK_LIMIT + 4];  // the track's RCP events
+  int len;
+  bool full;          // an event was dropped: the track buffer is full
+  int last_head;      // position of the last event that is not a continuation
+  i64 step, stepx;    // running time of the track, unscaled and scaled
+  i64 barlen, barunit, barno;
+  int midi_ch;        // channel in effect (port offset + channel), -1 none yet
+  int chport;         // port offset 0 or 16
+  int head_ch;        // channel of the track header
+  int exc_no, exc_id; // Roland device and model in effect
+  bool exc_open;      // the last events are an unfinished channel exclusive
+  bool exc_pad;       // ... whose last byte is a pad marker
+  int exc_end;        // len just after that exclusive
+  bool memoflag;
+  u8 tmemo[36];
 
-// Held-over long notes.
-extern int nbuf[LONG_NOTES], vbuf[LONG_NOTES], cbuf[LONG_NOTES];
-extern i64 gbuf[LONG_NOTES];
-extern int age[LONG_NOTES];  // 0: free; larger is newer
-extern bool fresh[LONG_NOTES];  // written at this time point: its first slice is covered
-extern int age_next;
+  // Held-over long notes.
+  int nbuf[LONG_NOTES], vbuf[LONG_NOTES], cbuf[LONG_NOTES];
+  i64 gbuf[LONG_NOTES];
+  int age[LONG_NOTES];     // 0: free; larger is newer
+  bool fresh[LONG_NOTES];  // written at this time point: its first slice is covered
+  int age_next;
 
-// Gates of the track's note-ons, in the order the conversion meets them.
-extern u32 gates[NOTE_TABLE];
-extern int gate_count;
+  // Gates of the track's note-ons, in the order the conversion meets them,
+  // and the pairing's work tables.
+  u32 gates[NOTE_TABLE];
+  int gate_count;
+  int open[16 * 128];     // per channel and key: the newest open note-on, -1 none
+  int older[NOTE_TABLE];  // the open note-on before this one of the same key
+  i64 start[NOTE_TABLE];
+
+  // Folding: the measures copied to the output.
+  int fold_at[SAME_BARS], fold_size[SAME_BARS];
+  u32 fold_hash[SAME_BARS];
+  bool fold_copied[SAME_BARS];
+};
 
 // Diagnostics: to the import's log stream; fail() also keeps the reason.
 void warn(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-void fail(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+void fail(import_state *s, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 
 // Event output (smf_import_time.cpp).
-void entry(int code, int st, int gt, int vel);
-void flash(i64 t);
-void bar_end();
-void check(int ch);
-void note_on(int key, int vel, i64 gate);
-void set_barlen(i64 length);
+void entry(import_state *s, int code, int st, int gt, int vel);
+void flash(import_state *s, i64 t);
+void bar_end(import_state *s);
+void check(import_state *s, int ch);
+void note_on(import_state *s, int key, int vel, i64 gate);
+void set_barlen(import_state *s, i64 length);
+// Gives d steps to the event e when it is timed and its step stays within
+// STEP_MAX; false when it cannot take them.
+bool take_steps(u8 *e, int d);
 
 // Note-off pairing (smf_import_gates.cpp): fills gates for the chunk data
 // p[0..end), for the channel of the pass.
-void pair_notes(const u8 *p, int end);
+void pair_notes(import_state *s, const u8 *p, int end);
 
 // One track chunk (smf_import_track.cpp); false on failure.
-bool proc_track(const u8 *p, int end);
-void track_reset(int t);
+bool proc_track(import_state *s, const u8 *p, int end);
+void track_reset(import_state *s, int t);
 
 // Finishing (smf_import_finish.cpp): end event, ties, compaction, folding.
-void track_end();
+void track_end(import_state *s);
 
 // Meta events (smf_import_meta.cpp) and exclusive messages
 // (smf_import_exclusive.cpp).
-void meta_event(const smf_event &ev);
-void exclusive(const smf_event &ev);
+void meta_event(import_state *s, const smf_event &ev);
+void exclusive(import_state *s, const smf_event &ev);
 
 }  // namespace quil::smfin

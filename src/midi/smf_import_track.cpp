@@ -5,83 +5,83 @@
 
 namespace quil::smfin {
 
-void track_reset(int t) {
-  trackidx = t;
-  len = 0;
-  full = false;
-  last_head = 0;
-  step = stepx = 0;
-  barunit = 0;
-  barno = 0;
-  barlen = barlenb[0] ? barlenb[0] : 4 * rcp_base;
-  midi_ch = -1;
-  head_ch = pass_ch >= 0 ? pass_ch : 0;
-  exc_no = 0x10;
-  exc_id = 0x16;
-  exc_open = exc_pad = false;
-  exc_end = -1;
-  memoflag = false;
-  std::memset(tmemo, ' ', sizeof tmemo);
-  for (int &a : age) a = 0;
-  age_next = 0;
+void track_reset(import_state *s, int t) {
+  s->trackidx = t;
+  s->len = 0;
+  s->full = false;
+  s->last_head = 0;
+  s->step = s->stepx = 0;
+  s->barunit = 0;
+  s->barno = 0;
+  s->barlen = s->barlenb[0] ? s->barlenb[0] : 4 * s->rcp_base;
+  s->midi_ch = -1;
+  s->head_ch = s->pass_ch >= 0 ? s->pass_ch : 0;
+  s->exc_no = 0x10;
+  s->exc_id = 0x16;
+  s->exc_open = s->exc_pad = false;
+  s->exc_end = -1;
+  s->memoflag = false;
+  std::memset(s->tmemo, ' ', sizeof s->tmemo);
+  for (int &a : s->age) a = 0;
+  s->age_next = 0;
 }
 
 namespace {
 
 // Scaled time that passes with a delta (the running time is scaled, so the
 // rounding of one delta never carries into the next).
-i64 scaled(i64 delta) {
-  step += delta;
-  if (tb_mode) return delta;
-  i64 x = step * rcp_base / ratio;
-  i64 d = x - stepx;
-  stepx = x;
+i64 scaled(import_state *s, i64 delta) {
+  s->step += delta;
+  if (s->tb_mode) return delta;
+  i64 x = s->step * s->rcp_base / s->ratio;
+  i64 d = x - s->stepx;
+  s->stepx = x;
   return d;
 }
 
-i64 scaled_gate(i64 g) {
-  if (tb_mode) return g;
-  g = g * rcp_base / ratio;
+i64 scaled_gate(import_state *s, i64 g) {
+  if (s->tb_mode) return g;
+  g = g * s->rcp_base / s->ratio;
   return g < 1 ? 1 : g;
 }
 
 // Writes a channel message; returns false when the pass does not keep it.
-bool channel_event(const smf_event &ev, int *note_index) {
-  int s = ev.status, kind = s & 0xF0, ch = s & 15;
-  if (pass_ch >= 0 && ch != pass_ch) return false;
+bool channel_event(import_state *s, const smf_event &ev, int *note_index) {
+  int kind = ev.status & 0xF0, ch = ev.status & 15;
+  if (s->pass_ch >= 0 && ch != s->pass_ch) return false;
   if (kind == 0x80 || (kind == 0x90 && ev.d2 == 0)) return false;  // note-offs come from the note-on
-  check(chport + ch);
+  check(s, s->chport + ch);
   switch (kind) {
     case 0x90: {
       int i = (*note_index)++;
-      note_on(ev.d1, ev.d2, scaled_gate(i < NOTE_TABLE && i < gate_count ? gates[i] : 1));
+      note_on(s, ev.d1, ev.d2, scaled_gate(s, i < NOTE_TABLE && i < s->gate_count ? s->gates[i] : 1));
       break;
     }
-    case 0xA0: entry(0xED, 0, ev.d1, ev.d2); break;
-    case 0xB0: entry(0xEB, 0, ev.d1, ev.d2); break;
-    case 0xC0: entry(0xEC, 0, ev.d1, 0); break;
-    case 0xD0: entry(0xEA, 0, ev.d1, 0); break;
-    default: entry(0xEE, 0, ev.d1, ev.d2); break;
+    case 0xA0: entry(s, 0xED, 0, ev.d1, ev.d2); break;
+    case 0xB0: entry(s, 0xEB, 0, ev.d1, ev.d2); break;
+    case 0xC0: entry(s, 0xEC, 0, ev.d1, 0); break;
+    case 0xD0: entry(s, 0xEA, 0, ev.d1, 0); break;
+    default: entry(s, 0xEE, 0, ev.d1, ev.d2); break;
   }
   return true;
 }
 
 // True when the pass writes something for the event, so that time must pass
 // before it.
-bool kept(const smf_event &ev) {
-  int s = ev.status;
-  if (s < 0xF0) {
-    int kind = s & 0xF0;
+bool kept(import_state *s, const smf_event &ev) {
+  int status = ev.status;
+  if (status < 0xF0) {
+    int kind = status & 0xF0;
     if (kind == 0x80 || (kind == 0x90 && ev.d2 == 0)) return false;
-    return pass_ch < 0 || (s & 15) == pass_ch;
+    return s->pass_ch < 0 || (status & 15) == s->pass_ch;
   }
-  return first_pass;
+  return s->first_pass;
 }
 
 }  // namespace
 
-bool proc_track(const u8 *p, int end) {
-  pair_notes(p, end);
+bool proc_track(import_state *s, const u8 *p, int end) {
+  pair_notes(s, p, end);
   int pos = 0, running = 0, note_index = 0;
   i64 waiting = 0;  // format 0: time not yet passed
   smf_event ev;
@@ -90,26 +90,26 @@ bool proc_track(const u8 *p, int end) {
     switch (r) {
       case EV_OK: break;
       case EV_END:
-      case EV_SHORT: fail("Track data ends before its end of track\n"); return false;
-      case EV_DATA: fail("Invalid MIDI data (%02X)\n", ev.status); return false;
-      default: fail("Invalid MIDI message (%02X)\n", ev.status); return false;
+      case EV_SHORT: fail(s, "Track data ends before its end of track\n"); return false;
+      case EV_DATA: fail(s, "Invalid MIDI data (%02X)\n", ev.status); return false;
+      default: fail(s, "Invalid MIDI message (%02X)\n", ev.status); return false;
     }
-    if (ev.long_delta && first_pass) warn("Invalid delta time.\n");
-    waiting += scaled(ev.delta);
-    if (pass_ch < 0 || kept(ev)) {
-      flash(waiting);
+    if (ev.long_delta && s->first_pass) warn("Invalid delta time.\n");
+    waiting += scaled(s, ev.delta);
+    if (s->pass_ch < 0 || kept(s, ev)) {
+      flash(s, waiting);
       waiting = 0;
     }
     if (ev.status < 0xF0) {
-      channel_event(ev, &note_index);
+      channel_event(s, ev, &note_index);
     } else if (ev.status == 0xFF) {
       if (ev.type == 0x2F) break;
-      meta_event(ev);
-    } else if (first_pass) {
-      exclusive(ev);
+      meta_event(s, ev);
+    } else if (s->first_pass) {
+      exclusive(s, ev);
     }
   }
-  track_end();
+  track_end(s);
   return true;
 }
 

@@ -1,5 +1,8 @@
 // The rules by which a Standard MIDI File becomes an RCP image, each shown on
 // a small file built here.
+#include <atomic>
+#include <thread>
+
 #include "smf_import_fixture.h"
 
 namespace quil::itest {
@@ -448,6 +451,45 @@ TEST(SmfImportEvents, ChannelMessagesMapToControlEvents) {
                                                 {0xEA, 1, 44, 0},
                                                 {0xEE, 0, 0x11, 0x40},
                                                 {0xFE, 0, 0, 0}}));
+}
+
+}  // namespace
+}  // namespace quil::itest
+
+namespace quil::itest {
+namespace {
+
+// Imports share no state: two files imported at the same time on several
+// threads give what each gives alone.
+TEST(SmfImportThreads, ImportsAtTheSameTimeDoNotMeet) {
+  mtrk a, b, c;
+  for (int i = 0; i < 300; ++i) a.note(i % 7, i % 16, 40 + i % 40, 30 + i % 400);
+  a.end();
+  b.meta(0, 0x03, "Second").timesig(0, 3, 2);
+  for (int i = 0; i < 200; ++i) b.note(13, 1, 60 + i % 12, 700).sysex(0, 0xF0, std::string(40, 'x') + "\xF7");
+  b.end();
+  c.note(0, 2, 30, 5000).end();
+  const std::string files[2] = {smf(1, 96, {a, b}), smf(1, 960, {c, b, a})};
+  std::vector<unsigned char> alone[2];
+  for (int k = 0; k < 2; ++k) {
+    std::vector<unsigned char> image(RCP_IMAGE_SIZE);
+    int n = itor(reinterpret_cast<const u8 *>(files[k].data()), static_cast<int>(files[k].size()), image.data());
+    ASSERT_GT(n, 0);
+    alone[k].assign(image.begin(), image.begin() + n);
+  }
+  std::atomic<int> differ{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      std::vector<unsigned char> image(RCP_IMAGE_SIZE);
+      for (int i = 0; i < 10; ++i) {
+        const std::string &f = files[(t + i) % 2];
+        int n = itor(reinterpret_cast<const u8 *>(f.data()), static_cast<int>(f.size()), image.data());
+        if (n <= 0 || std::vector<unsigned char>(image.begin(), image.begin() + n) != alone[(t + i) % 2]) ++differ;
+      }
+    });
+  for (auto &th : threads) th.join();
+  EXPECT_EQ(differ, 0);
 }
 
 }  // namespace
