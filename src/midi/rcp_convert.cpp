@@ -216,11 +216,9 @@ int rcptomid_set_new_event(rcp_conv_state *s, int t) {
     return -1;
   }
   if (timeless) tr.step = 0;
+  // A track whose data ends without an end event ends where its end event
+  // would stand: after the last event's step, at the next read.
   tr.pos += 4;
-  if (tr.pos + 4 > tr.end) {
-    finish(tr);
-    return -1;
-  }
   return timeless ? 1 : 0;
 }
 

@@ -131,11 +131,44 @@ void fold(import_state *s) {
   s->len = w;
 }
 
+// Steps from the start of the track to the end of its last sounding note.
+i64 last_gate_end(const import_state *s) {
+  i64 t = 0, most = 0;
+  for (int r = 0; r < s->len; r += 4) {
+    const u8 *e = s->note + r;
+    if (sounding(e) && t + e[2] > most) most = t + e[2];
+    if (e[0] <= 0xEF) t += e[1];
+  }
+  return most;
+}
+
+// Tracks after the first lose their trailing measure ends and rests, but
+// only as far as the longest gate has ended: the end event never cuts a
+// note. A rest that is kept keeps the measure end that follows it.
+void drop_trailing(import_state *s) {
+  i64 need = last_gate_end(s), t = 0;
+  for (int r = 0; r < s->len; r += 4)
+    if (s->note[r] <= 0xEF) t += s->note[r + 1];
+  int n = s->len;
+  while (n > 0) {
+    const u8 *e = s->note + n - 4;
+    if (e[0] == 0xFD) {
+      n -= 4;
+    } else if (silent(e) && t - e[1] >= need) {
+      t -= e[1];
+      n -= 4;
+    } else {
+      if (silent(e) && n < s->len && s->note[n] == 0xFD) n += 4;
+      break;
+    }
+  }
+  s->len = n;
+}
+
 }  // namespace
 
 void track_end(import_state *s) {
-  if (s->trackidx > 0)
-    while (s->len > 0 && (s->note[s->len - 4] == 0xFD || silent(s->note + s->len - 4))) s->len -= 4;
+  if (s->trackidx > 0) drop_trailing(s);
   // Room for the end event is always kept.
   u8 *e = s->note + s->len;
   e[0] = 0xFE;

@@ -117,7 +117,7 @@ TEST(RcpConvertFile, TrackCountsAndTracksBeyondTheImage) {
   EXPECT_EQ(f.ntracks, 19);
   // Tracks the image does not hold are not converted; a track whose stated
   // length runs past the image ends at the image's end, and a partial event
-  // there is not read.
+  // there is not read; the last note sounds its step, as before an end event.
   rcp_builder cut(18, 1);
   rcp_track_block &tr = cut.track(0).channel(0);
   tr.events.clear();
@@ -126,7 +126,7 @@ TEST(RcpConvertFile, TrackCountsAndTracksBeyondTheImage) {
   std::string image = cut.image() + std::string("\xEB\x00", 2);
   convert(image, &f);
   ASSERT_EQ(f.ntracks, 2);
-  EXPECT_EQ(chunk_hex(f, 1), track_intro() + " 00 90 3C 64 02 80 3C 00 02 90 3E 64 00 80 3E 00 00 FF 2F 00");
+  EXPECT_EQ(chunk_hex(f, 1), track_intro() + " 00 90 3C 64 02 80 3C 00 02 90 3E 64 04 80 3E 00 00 FF 2F 00");
 }
 
 TEST(RcpConvertFile, TrackLengthsUseAllEighteenBits) {

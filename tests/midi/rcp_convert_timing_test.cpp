@@ -255,3 +255,46 @@ TEST(RcpConvertTiming, DeltasBeyondTheLargestNumberUseEmptyTexts) {
 
 }  // namespace
 }  // namespace quil::test
+
+namespace quil::test {
+namespace {
+
+// A track whose data ends without an end event ends as if one followed its
+// last event: that event's step still passes, and its note sounds.
+TEST(RcpConvertTiming, TrackWithoutAnEndEventEndsAfterItsLastStep) {
+  struct {
+    const char *name;
+    void (*fill)(rcp_track_block &);
+    std::string out;
+  } cases[] = {
+      {"last event a note",
+       [](rcp_track_block &tr) { tr.ev(60, 10, 5, 100).ev(62, 10, 30, 100); },
+       " 00 90 3C 64 05 80 3C 00 05 90 3E 64 0A 80 3E 00 00 FF 2F 00"},
+      {"last event a rest after a long note",
+       [](rcp_track_block &tr) { tr.ev(60, 0, 20, 100).ev(0, 8, 0, 0); },
+       " 00 90 3C 64 08 80 3C 00 00 FF 2F 00"},
+      {"last event without time",
+       [](rcp_track_block &tr) { tr.ev(60, 10, 5, 100).ev(0xFD); },
+       " 00 90 3C 64 05 80 3C 00 05 FF 2F 00"},
+      {"with its end event, as before",
+       [](rcp_track_block &tr) { tr.ev(60, 10, 5, 100).ev(62, 10, 30, 100).end(); },
+       " 00 90 3C 64 05 80 3C 00 05 90 3E 64 0A 80 3E 00 00 FF 2F 00"},
+  };
+  for (auto &c : cases) {
+    rcp_builder song = one_track();
+    c.fill(song.track(0));
+    EXPECT_EQ(first_track(song), track_intro() + c.out) << c.name;
+  }
+  // The last track's data cut by the end of the image.
+  rcp_builder song(18, 1);
+  song.track(0).channel(0).events.clear();
+  song.track(0).ev(60, 10, 40, 100).ev(62, 10, 40, 100).end();
+  std::string image = song.image();
+  image.resize(image.size() - 4);
+  smf_file f;
+  convert(image, &f);
+  EXPECT_EQ(chunk_hex(f, 1), track_intro() + " 00 90 3C 64 0A 90 3E 64 0A 80 3C 00 00 80 3E 00 00 FF 2F 00");
+}
+
+}  // namespace
+}  // namespace quil::test

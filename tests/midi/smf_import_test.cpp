@@ -3,7 +3,9 @@
 #include <atomic>
 #include <thread>
 
+#include "midi/smf_export.h"
 #include "smf_import_fixture.h"
+#include "support/smf_reader.h"
 
 namespace quil::itest {
 namespace {
@@ -490,6 +492,50 @@ TEST(SmfImportThreads, ImportsAtTheSameTimeDoNotMeet) {
     });
   for (auto &th : threads) th.join();
   EXPECT_EQ(differ, 0);
+}
+
+}  // namespace
+}  // namespace quil::itest
+
+namespace quil::itest {
+namespace {
+
+// Trailing rests and measure ends of the tracks after the first are dropped
+// only as far as the last note has ended.
+TEST(SmfImportTrackEnd, TheEndNeverCutsTheLastNote) {
+  const event FD{0xFD, 0, 0, 0}, FE{0xFE, 0, 0, 0};
+  struct {
+    const char *name;
+    unsigned long length, end;  // the note's length and the track's end, at time base 48
+    std::vector<event> want;    // track 2
+  } cases[] = {
+      {"note past the measure", 200, 200, {{60, 192, 200, 100}, FD, {0, 8, 0, 0}, FE}},
+      {"and silence after it", 200, 400, {{60, 192, 200, 100}, FD, {0, 192, 0, 0}, FD, FE}},
+      {"note within the measure", 100, 400, {{60, 192, 100, 100}, FE}},
+      {"note up to the measure end", 192, 192, {{60, 192, 192, 100}, FE}},
+  };
+  for (const auto &c : cases) {
+    mtrk first, second;
+    first.note(0, 0, 48, 10).end();
+    second.note(0, 1, 60, c.length).end(c.end - c.length);
+    rcp_song s = import(smf(1, 48, {first, second}));
+    ASSERT_GT(s.size, 0) << c.name;
+    EXPECT_EQ(s.tracks[1].ev, c.want) << c.name;
+    EXPECT_EQ(notes_of(s.tracks[1]), (std::vector<timed_note>{{0, static_cast<long>(c.length), 60, 100, 1}}))
+        << c.name;
+    // Exported, the note ends at its own time.
+    u8 *out = nullptr;
+    int n = rcpconv(s.image.data(), s.size, &out);
+    ASSERT_GT(n, 0);
+    test::smf_file f;
+    std::string err;
+    ASSERT_TRUE(test::parse_smf(std::string(reinterpret_cast<char *>(out), static_cast<std::size_t>(n)), &f, &err));
+    std::free(out);
+    long long off = -1;
+    for (const auto &e : f.tracks.at(2).events)
+      if (e.status == 0x81 && e.bytes.at(1) == 60) off = e.time;
+    EXPECT_EQ(off, static_cast<long long>(c.length)) << c.name;
+  }
 }
 
 }  // namespace
