@@ -1,6 +1,7 @@
 // Connects the lower layers to the routines of the layers above them, which
 // they reach only through hooks: the message line, the work area's player
-// and MIDI device entries, and the clean-up at the process end.
+// and MIDI device entries, the clean-up at the process end, and the work
+// done while the core waits for keys.
 #pragma once
 
 namespace quil {

@@ -139,6 +139,8 @@ void XQuil_key_reset() {
   sLastKeyDown = 0;
 }
 
+void (*key_idle_hook)() = nullptr;
+
 int XQuil_get_key(int options) {
   for (;;) {
     int code = 0;
@@ -161,6 +163,7 @@ int XQuil_get_key(int options) {
       return code;
     }
     ++s_empty_polls;
+    if (key_idle_hook) key_idle_hook();
     if (options & KEY_NO_WAIT) {
       sLastKeyDown = 0;
       return 0;

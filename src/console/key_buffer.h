@@ -40,6 +40,10 @@ void XQuil_key_reset();
 
 // Core thread: the buffer reader. Returns a code, or 0.
 int XQuil_get_key(int options);
+// Core thread: called by XQuil_get_key each time it finds no key waiting, so
+// that a higher layer can look after its work while the core waits for keys
+// (null: nothing).
+extern void (*key_idle_hook)();
 // Core thread: the shift-state word (bits 0-3 shift, control, option, caps
 // lock; bit 4 the KANA lock; bit 12 insert).
 int XQuil_sftsns();

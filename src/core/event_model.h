@@ -21,6 +21,9 @@ enum : u8 {
   EV_USER_EXC = 0x90,  // 0x90-0x97: user exclusives 0-7
   EV_TR_EXCLU = 0x98,
   EV_EXT_CMD = 0x99,
+  EV_ROLAND_BASE = 0xDD,  // b2, b3: the high and middle address bytes
+  EV_ROLAND_PARA = 0xDE,  // b2: the low address byte, b3: the value
+  EV_ROLAND_DEV = 0xDF,   // b2, b3: the device and model identifiers
   EV_BANKPROG = 0xE2,
   EV_KEYSCAN = 0xE5,
   EV_MIDI_CH = 0xE6,

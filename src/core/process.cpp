@@ -53,13 +53,9 @@ void end_player() {
   player_pid = 0;
 }
 
-void remove_play_file() {
-  if (tmp_file_name[0]) unlink(tmp_file_name);
-}
-
 void on_quit_signal(int sig) {
-  remove_play_file();
   end_player();
+  remove_play_file();
   _exit(sig);
 }
 
@@ -95,8 +91,16 @@ void strip_drive_prefixes(char *line) {
 
 }  // namespace
 
-char tmp_file_name[4096];
+char tmp_file_name[PLAY_PATH_SIZE];
+char tmp_dir_name[PLAY_PATH_SIZE];
 volatile int player_pid = 0;
+
+void remove_play_file() {
+  if (tmp_file_name[0]) unlink(tmp_file_name);
+  if (tmp_dir_name[0]) rmdir(tmp_dir_name);
+  tmp_file_name[0] = 0;
+  tmp_dir_name[0] = 0;
+}
 void (*exit_notice)(int status) = nullptr;
 
 void install_signal_handlers() {
@@ -115,11 +119,12 @@ void Exit(int status) {
   // The work area stays while a player may still read it; the process end
   // releases it in any case.
   if (rcd && rcd->play_state == 0) rcd_release();
-  remove_play_file();
+  // The player goes before its song file.
   if (player_pid > 0) {
     signal(SIGCHLD, SIG_DFL);
     end_player();
   }
+  remove_play_file();
   if (exit_notice) exit_notice(status);
   std::fflush(nullptr);
   _exit(status);

@@ -14,8 +14,13 @@ extern void (*exit_notice)(int status);
 
 // The external player's process and temporary song file, which Exit and the
 // signal handlers clean up.
-extern char tmp_file_name[4096];  // empty when none
-extern volatile int player_pid;   // 0 when none
+constexpr int PLAY_PATH_SIZE = 4096;
+extern char tmp_file_name[PLAY_PATH_SIZE];  // empty when none
+extern char tmp_dir_name[PLAY_PATH_SIZE];   // the file's private folder, empty when none
+extern volatile int player_pid;             // 0 when none
+// Removes the temporary song file and its private folder and forgets both.
+// Async-signal-safe.
+void remove_play_file();
 // How a command started by exe or child meets the editor. Its standard
 // input is always /dev/null.
 struct child_io {

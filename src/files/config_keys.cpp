@@ -272,6 +272,14 @@ void ranged(const char *line, int at, int lo, int hi, T &setting) {
   if (n >= lo && n <= hi) setting = static_cast<T>(n);
 }
 
+// The value of a hexadecimal digit (either case), -1 for any other character.
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
 }  // namespace
 
 int key_line(def_reader &r, const char *line) {
@@ -364,10 +372,12 @@ int key_line(def_reader &r, const char *line) {
   if (has("#REC_MET")) byte_list(list_after_eq(line), rec_met, 0, 9);
   if (has("#DEFOFF")) r.list = LIST_NONE;
   if (r.config && has("#PLAYER=")) {
-    char flag = value_at(line, 8)[0];
+    // One hexadecimal digit of flag bits, so that every combination can be
+    // written; a decimal digit keeps its meaning.
+    int flag = hex_digit(value_at(line, 8)[0]);
     const char *name = value_at(line, 10);
-    if (flag >= '0' && flag <= '9' && name[0]) {
-      player_flag = flag - '0';
+    if (flag >= 0 && name[0]) {
+      player_flag = flag;
       text_cut(player_name, name, 1023);
     }
   }

@@ -34,26 +34,35 @@ int pipe_in_fd = -1, pipe_out_fd = -1;
 namespace {
 
 volatile sig_atomic_t child_ended = 0;
-char tmp_dir_name[4096];   // private folder of the song file
-char song_file[4096];      // the name handed to the player
+// The name handed to the player: its song file, or with the shared hand-over
+// the name template the protocol passes.
+char song_file[PLAY_PATH_SIZE];
+constexpr char SHARED_NAME[] = "/tmp/quil2_file_XXXXXX";
 
 void sleep_us(long us) {
   timespec ts{us / 1000000, (us % 1000000) * 1000};
   nanosleep(&ts, nullptr);
 }
 
-// The folder for temporary files: $TMPDIR when it names one, else /tmp.
+// The folder for temporary files: $TMPDIR when it names one short enough
+// for every name made in it, else /tmp.
 const char *temp_root() {
   const char *t = std::getenv("TMPDIR");
-  if (t && t[0] == '/' && std::strlen(t) < 3000) return t;
+  if (t && t[0] == '/' && std::strlen(t) < PLAY_PATH_SIZE - 64) return t;
   return "/tmp";
 }
 
+// Formats into a PLAY_PATH_SIZE buffer; false when the result does not fit.
+bool put_path(char *to, const char *fmt, const char *a, const char *b = "")
+    __attribute__((format(printf, 2, 0)));
+bool put_path(char *to, const char *fmt, const char *a, const char *b) {
+  int n = std::snprintf(to, PLAY_PATH_SIZE, fmt, a, b);
+  return n >= 0 && n < PLAY_PATH_SIZE;
+}
+
+// The song file and its folder go, on every path that made them.
 void remove_song_file() {
-  if (tmp_file_name[0]) unlink(tmp_file_name);
-  if (tmp_dir_name[0]) rmdir(tmp_dir_name);
-  tmp_file_name[0] = 0;
-  tmp_dir_name[0] = 0;
+  remove_play_file();
   song_file[0] = 0;
 }
 
@@ -69,54 +78,56 @@ bool write_all(int fd, const u8 *p, long n) {
 }
 
 // Writes the song into a new file in a private folder; the file's name ends
-// in ".r36" or ".mid". Returns false (nothing left behind) on failure.
+// in ".r36" or ".mid". Returns false (nothing left behind) on failure. The
+// names are recorded as soon as they exist, so that a signal removes them.
 bool make_song_file(const u8 *bytes, long n, const char *ext) {
   remove_song_file();
-  char dir[3100];
-  std::snprintf(dir, sizeof dir, "%s/quil2_XXXXXX", temp_root());
-  if (!mkdtemp(dir)) return false;
-  char name[3200];
-  std::snprintf(name, sizeof name, "%s/quil2_file_XXXXXX", dir);
-  int fd = mkostemp(name, O_CLOEXEC);
+  char dir[PLAY_PATH_SIZE], name[PLAY_PATH_SIZE], final_name[PLAY_PATH_SIZE];
+  if (!put_path(dir, "%s/quil2_XXXXXX", temp_root()) || !mkdtemp(dir)) return false;
+  std::memcpy(tmp_dir_name, dir, sizeof dir);
+  int fd = -1;
+  if (put_path(name, "%s/quil2_file_XXXXXX", dir)) fd = mkostemp(name, O_CLOEXEC);
   if (fd < 0) {
-    rmdir(dir);
+    remove_song_file();
     return false;
   }
+  std::memcpy(tmp_file_name, name, sizeof name);
   bool ok = write_all(fd, bytes, n);
   ok = close(fd) == 0 && ok;
-  char final_name[3300];
-  std::snprintf(final_name, sizeof final_name, "%s%s", name, ext);
   struct stat st;
-  if (ok && lstat(final_name, &st) == 0) ok = false;
-  if (ok && rename(name, final_name) != 0) ok = false;
+  ok = ok && put_path(final_name, "%s%s", name, ext) && lstat(final_name, &st) != 0;
+  ok = ok && rename(name, final_name) == 0;
   if (!ok) {
-    unlink(name);
-    rmdir(dir);
+    remove_song_file();
     return false;
   }
-  std::strcpy(tmp_dir_name, dir);
-  std::strcpy(tmp_file_name, final_name);
-  std::strcpy(song_file, final_name);
+  std::memcpy(tmp_file_name, final_name, sizeof final_name);
+  std::memcpy(song_file, final_name, sizeof final_name);
   return true;
 }
 
-// Prepares the song for the player. False when it cannot be handed over.
-bool prepare_song(int flag) {
+// Prepares the song image of len bytes in the data buffer for the player:
+// written to a file, or, with the shared hand-over of a Standard MIDI File,
+// converted into the SMF buffer, and data_len then holds the length of that
+// file, which is what the player reads there. A length of 0 is a player
+// started for a request only: nothing to prepare. False when the song
+// cannot be handed over.
+bool prepare_song(int flag, int len) {
   if (!rcd || !data_adr) return false;
-  if (rcd->data_len <= 0) return true;  // a player started for a request only
+  if (len <= 0) return true;
   if (flag & PLAYER_FILE) {
-    if (flag & PLAYER_RCP) return make_song_file(data_adr, rcd->data_len, ".r36");
+    if (flag & PLAYER_RCP) return make_song_file(data_adr, len, ".r36");
     u8 *smf = nullptr;
-    int n = rcpconv(data_adr, rcd->data_len, &smf);
+    int n = rcpconv(data_adr, len, &smf);
     if (n < 0) return false;
     bool ok = make_song_file(smf, n, ".mid");
     std::free(smf);
     return ok;
   }
-  if (!song_file[0]) std::snprintf(song_file, sizeof song_file, "/tmp/quil2_file_XXXXXX");
+  if (!song_file[0]) std::memcpy(song_file, SHARED_NAME, sizeof SHARED_NAME);
   if (!(flag & PLAYER_RCP)) {
     u8 *smf = nullptr;
-    int n = rcpconv(data_adr, rcd->data_len, &smf);
+    int n = rcpconv(data_adr, len, &smf);
     rcd->data_len = n;
     if (n >= 0 && n <= rcd->data_size) std::memcpy(smf_adr, smf, static_cast<std::size_t>(n));
     std::free(smf);
@@ -179,27 +190,30 @@ void send_line(const char *text) {
 
 bool start_player(int flag) {
   bool pipes = (flag & PLAYER_PERSISTENT) && (flag & PLAYER_PIPES);
-  int to_player[2] = {-1, -1}, from_player[2] = {-1, -1};
-  if (pipes && (pipe2(to_player, O_CLOEXEC) != 0 || pipe2(from_player, O_CLOEXEC) != 0)) {
-    std::fputs("quil: cannot create pipe\n", stderr);
-    Exit(1);
-  }
   static char words[8192];
   static char *argv[512];
-  if (player_argv(player_name, song_file, words, sizeof words, argv, 512) == 0) return false;
-
   // The environment with the work area's shared identifier (ordinary
   // memory here: -1).
   static char shm[] = "QUIL_RCD_SHMID=-1";
   int n = 0;
   while (environ[n]) ++n;
   char **env = static_cast<char **>(std::calloc(static_cast<std::size_t>(n) + 2, sizeof(char *)));
-  if (!env) return false;
+  if (!env || player_argv(player_name, song_file, words, sizeof words, argv, 512) == 0) {
+    std::free(env);
+    remove_song_file();
+    return false;
+  }
   int k = 0;
   for (int i = 0; i < n; ++i)
     if (std::strncmp(environ[i], "QUIL_RCD_SHMID=", 15) != 0) env[k++] = environ[i];
   env[k++] = shm;
   env[k] = nullptr;
+
+  int to_player[2] = {-1, -1}, from_player[2] = {-1, -1};
+  if (pipes && (pipe2(to_player, O_CLOEXEC) != 0 || pipe2(from_player, O_CLOEXEC) != 0)) {
+    std::fputs("quil: cannot create pipe\n", stderr);
+    Exit(1);
+  }
 
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
@@ -233,6 +247,7 @@ bool start_player(int flag) {
   }
   if (rc != 0) {
     if (pipes) close(to_player[1]), close(from_player[0]);
+    remove_song_file();
     msg("Cannot start the player.");
     return false;
   }
@@ -304,18 +319,17 @@ void player_reap() {
 
 void external_play() {
   player_reap();
+  if (!rcd) return;
   int flag = player_flags();
-  if (!prepare_song(flag)) return;
-  if (player_pid <= 0) {
-    start_player(flag);
-    return;
-  }
-  if (!(flag & PLAYER_PERSISTENT)) {
-    // A player still running from an earlier play: callers stop first, so
-    // this one is ended and a new one takes the new song.
+  if (player_pid > 0 && !(flag & PLAYER_PERSISTENT)) {
+    // A player still running from an earlier play (callers stop first): it
+    // ends before its song file goes, and a new one takes the new song.
     std::signal(SIGCHLD, SIG_DFL);
     end_process();
-    close_pipes();
+    forget_player(flag);
+  }
+  if (!prepare_song(flag, rcd->data_len)) return;
+  if (player_pid <= 0) {
     start_player(flag);
     return;
   }
@@ -328,7 +342,7 @@ void external_play() {
   rcd->play_state = 1;
   rcd->play_request = 0;
   if (flag & PLAYER_PIPES) {
-    char line[4200];
+    char line[PLAY_PATH_SIZE + 8];
     std::snprintf(line, sizeof line, "PLAY %s\n", song_file);
     send_line(line);
   }
@@ -367,8 +381,12 @@ void external_request(const u8 *message) {
   too_long_told = false;
   player_reap();
   if (player_pid <= 0) {
+    // The player is started for the request alone; a song laid out for the
+    // play that follows stays where it is, and that play hands it over.
+    int song = rcd->data_len;
     rcd->data_len = 0;
     external_play();
+    rcd->data_len = song;
   }
   int i = 0;
   while (rcd->request_busy && i < 500) sleep_us(100), ++i;

@@ -19,6 +19,7 @@
 #include "files/rcp_header.h"
 #include "midi/module_control.h"
 #include "midi/module_send.h"
+#include "midi/player_entries.h"
 #include "play/play_prep.h"
 #include "ui/toolkit_screen.h"
 
@@ -70,7 +71,7 @@ void copy_measure(layout &l, int t, int from) {
 // events against the new track. m is the first measure played; lead is 1
 // when a set-up measure precedes the music.
 void copy_events(layout &l, int t, int s, int end, int m, int lead) {
-  static int table[MEASURE_TABLE];
+  int table[MEASURE_TABLE];
   int count = add_set(t, table);
   if (count > MEASURE_TABLE) count = MEASURE_TABLE;
   const u8 *e = trk[t];
@@ -115,9 +116,10 @@ int put_muted(int t, int pos) {
   return rcp_buf_put(end_event, pos, EVENT);
 }
 
-// Set-up, tempo and measure end in front of a track played from measure m.
-void lead_in(layout &l, int t, int s, int budget, int tempo, bool from_start) {
-  int n = lsp_para_set(t, s, nullptr, budget);
+// The set-up measure in front of a track played from measure m: the set-up
+// section, the tempo and a measure end.
+void setup_measure(layout &l, int t, int s, int budget, int tempo, bool from_start) {
+  int n = lsp_para_set(t, s, budget);
   if (n > l.limit) n = l.limit;
   l.len = n;
   l.nstarts = 1;
@@ -203,6 +205,7 @@ void panel(int mode) {
 
 void dplay(int mode, int value, int measure) {
   if (!rcd) return;
+  player_reap();  // a player that has ended no longer counts as playing
   if ((cmdflag & OPT_PANEL_SWAP) && mode <= 1) mode = 1 - mode;
   if (rcd->play_state != 0 && mode != 0 && measure == 0) {
     mode += 8;
@@ -211,7 +214,7 @@ void dplay(int mode, int value, int measure) {
       return;
     }
   }
-  all_note_off(1);
+  all_note_off(1);  // the stop entry, then the modules
   rcd->data_valid = 0;
   msg_clr();
   poft = 0;
@@ -257,7 +260,7 @@ void cntplay(int value, int pos) {
   int budget = lsp_wait_chack(m);
   int tempo = last_tempo(m);
   poft = m - 1 + (from_start ? 0 : 65536);
-  static layout l;
+  layout l;
   for (int t = 0; t < TRACKS; ++t) {
     if (trmod[t] & 1 || !trk[t]) {
       at = put_muted(t, at);
@@ -266,7 +269,7 @@ void cntplay(int value, int pos) {
     track = t;
     l.limit = work_size - EVENT;
     int s = play_start_pos(t, m);
-    lead_in(l, t, s, budget, tempo, from_start);
+    setup_measure(l, t, s, budget, tempo, from_start);
     copy_events(l, t, s, tr_len[t], m, from_start ? 0 : 1);
     at = put_track(t, at, l);
   }
@@ -292,7 +295,7 @@ void cdplay(int t, int first, int count, int single) {
   int tempo = last_tempo(m);
   poft = m - 1 + (!single && !from_start ? 65536 : 0);
   int at = start_image();
-  static layout l;
+  layout l;
   for (int u = 0; u < TRACKS; ++u) {
     l.limit = work_size - EVENT;
     l.len = 0;
@@ -304,14 +307,14 @@ void cdplay(int t, int first, int count, int single) {
     }
     track = u;
     if (u != t) {
-      if (!no_lsp) l.len = lsp_para_set(u, play_start_pos(u, m), nullptr, budget);
+      if (!no_lsp) l.len = lsp_para_set(u, play_start_pos(u, m), budget);
       if (l.len > l.limit) l.len = l.limit;
       at = put_track(u, at, l);
       continue;
     }
     if (!single) {
-      int b = no_lsp ? lsp_para_set(t, first, nullptr, -1) : budget;
-      lead_in(l, t, first, b, tempo, from_start);
+      int b = no_lsp ? lsp_para_set(t, first, -1) : budget;
+      setup_measure(l, t, first, b, tempo, from_start);
     }
     copy_events(l, t, first, first + count, m, !single && !from_start ? 1 : 0);
     at = put_track(u, at, l);

@@ -17,8 +17,8 @@ void cdplay(int t, int first, int count, int single);
 
 // Builds track t's set-up section for the events before byte position n
 // into dat and returns its size (budget < 0: the sizing units of
-// lsp_wait_chack). measures is add_set's table of t (null: computed here).
-int lsp_para_set(int t, int n, const int *measures, int budget);
+// lsp_wait_chack).
+int lsp_para_set(int t, int n, int budget);
 // The largest set-up section of all unmuted tracks for a start at measure m.
 int lsp_wait_chack(int m);
 // The tempo byte of the last tempo change before measure m over all unmuted

@@ -27,6 +27,8 @@ struct setup {
   int rem[128];    // position of the last remembered controller value, -1 none
   int rem_pb;      // position of the last pitch bend, -1 none
   int rbase;       // last Roland base address b2 * 256 + b3, -1 none
+  int measures[MEASURE_TABLE];  // measure starts of the track
+  int nmeasures;
 };
 
 bool put(setup &s, u8 code, int step, u8 b2, u8 b3) {
@@ -82,95 +84,104 @@ bool written_at_once(int c) {
   return c == 0 || c == 6 || c == 32 || c == 38 || (c >= 98 && c <= 101);
 }
 
+bool user_exclusive(u8 code) { return code >= EV_USER_EXC && code <= EV_USER_EXC + 7; }
+
+// The position after the continuation events from q on.
+int after_continuations(const setup &s, int q) {
+  while (q + EVENT <= s.len && s.e[q] == EV_CONTINUE) q += EVENT;
+  return q;
+}
+
+// Controllers that select what others mean are written at once (a repeat of
+// the last one only replaces its value); 121 forgets the remembered ones;
+// the others are remembered.
+void take_control(setup &s, const u8 *e, int q) {
+  int c = e[2] & 0x7F;
+  if (written_at_once(c)) {
+    if (s.last_ctl >= 0 && dat[s.last_ctl + 2] == e[2]) dat[s.last_ctl + 3] = e[3];
+    else timed(s, EV_CONTROL, e[2], e[3]);
+  } else if (c == 121) {
+    for (int &r : s.rem) r = -1;
+  } else {
+    s.rem[c] = q;
+  }
+}
+
+// A Roland parameter takes no time; one that is not followed by the next
+// address of its base is followed by a rest of one unit.
+void take_roland_para(setup &s, const u8 *e, int q) {
+  if (s.rbase == 1 && e[2] <= 38) write_remembered(s);
+  bool chained = q + 2 * EVENT <= s.len && s.e[q + EVENT] == EV_ROLAND_PARA &&
+                 s.e[q + EVENT + 2] == e[2] + 1;
+  if (s.budget > 0) {
+    untimed(s, EV_ROLAND_PARA, e[2], e[3]);
+    if (!chained) {
+      rest(s, s.unit);
+      s.fill -= s.unit;
+    }
+  } else if (s.budget == 0) {
+    untimed(s, EV_ROLAND_PARA, e[2], e[3]);
+  } else if (put(s, EV_ROLAND_PARA, 0, e[2], e[3])) {
+    s.count += chained ? 0 : 8;
+  }
+}
+
+// A track or user exclusive, with its continuation events, which take no
+// time; a GS system message first writes out the remembered settings.
+int take_exclusive(setup &s, const u8 *e, int q) {
+  u8 body[32];
+  int n = 0;
+  int end = q + EVENT;
+  if (e[0] == EV_TR_EXCLU) {
+    end = after_continuations(s, end);
+    for (int p = q + EVENT; p < end && n < 30; p += EVENT) body[n++] = s.e[p + 2], body[n++] = s.e[p + 3];
+  } else {
+    n = 24;
+    std::memcpy(body, user_exc_data[e[0] - EV_USER_EXC], 24);
+  }
+  if (gs_system(body, n)) write_remembered(s);
+  timed(s, e[0], e[2], e[3]);
+  for (int p = q + EVENT; p < end; p += EVENT) {
+    if (s.out + EVENT > s.limit) break;
+    std::memcpy(dat + s.out, s.e + p, EVENT);
+    s.out += EVENT;
+    s.last_ctl = -1;
+    if (s.budget >= 0) s.count += 4;
+  }
+  return end;
+}
+
 // Takes the event at q; returns the position after it (and its continuations
 // where it owns them).
 int take(setup &s, int q) {
   const u8 *e = s.e + q;
   u8 code = e[0];
-  if (code < 0x80) return q + EVENT;
-  if (code == EV_COMMENT) {
-    q += EVENT;
-    while (q + EVENT <= s.len && s.e[q] == EV_CONTINUE) q += EVENT;
-    return q;
-  }
-  if (code == EV_PITCH) {
-    s.rem_pb = q;
-    return q + EVENT;
-  }
-  if (code == EV_TEMPO || code > 0xED) return q + EVENT;
-  if (code == EV_CONTROL) {
-    int c = e[2] & 0x7F;
-    if (written_at_once(c)) {
-      if (s.last_ctl >= 0 && dat[s.last_ctl + 2] == e[2]) dat[s.last_ctl + 3] = e[3];
-      else timed(s, EV_CONTROL, e[2], e[3]);
-    } else if (c == 121) {
-      for (int &r : s.rem) r = -1;
-    } else {
-      s.rem[c] = q;
-    }
-    return q + EVENT;
-  }
-  if (code == EV_MIDI_CH) {
-    write_remembered(s);
-    untimed(s, code, e[2], e[3]);
-    return q + EVENT;
-  }
-  if (code == 0xDD) {
-    s.rbase = e[2] * 256 + e[3];
-    untimed(s, code, e[2], e[3]);
-    return q + EVENT;
-  }
-  if (code == 0xDF) {
-    untimed(s, code, e[2], e[3]);
-    return q + EVENT;
-  }
-  if (code == 0xDE) {
-    if (s.rbase == 1 && e[2] <= 38) write_remembered(s);
-    bool chained = q + 2 * EVENT <= s.len && s.e[q + EVENT] == 0xDE && s.e[q + EVENT + 2] == e[2] + 1;
-    if (s.budget > 0) {
+  if (code < 0x80) return q + EVENT;  // notes
+  if (code == EV_TR_EXCLU || user_exclusive(code)) return take_exclusive(s, e, q);
+  switch (code) {
+    case EV_COMMENT: return after_continuations(s, q + EVENT);
+    case EV_PITCH: s.rem_pb = q; break;
+    case EV_CONTROL: take_control(s, e, q); break;
+    case EV_MIDI_CH:
+      write_remembered(s);
       untimed(s, code, e[2], e[3]);
-      if (!chained) {
-        rest(s, s.unit);
-        s.fill -= s.unit;
-      }
-    } else if (s.budget == 0) {
+      break;
+    case EV_ROLAND_BASE:
+      s.rbase = e[2] * 256 + e[3];
       untimed(s, code, e[2], e[3]);
-    } else if (put(s, code, 0, e[2], e[3])) {
-      s.count += chained ? 0 : 8;
-    }
-    return q + EVENT;
+      break;
+    case EV_ROLAND_DEV: untimed(s, code, e[2], e[3]); break;
+    case EV_ROLAND_PARA: take_roland_para(s, e, q); break;
+    default:
+      // Tempo changes and the codes above aftertouch are not copied.
+      if (code != EV_TEMPO && code <= EV_AFTER_K) timed(s, code, e[2], e[3]);
+      break;
   }
-  if (code == EV_TR_EXCLU || (code >= EV_USER_EXC && code <= EV_USER_EXC + 7)) {
-    u8 body[32];
-    int n = 0;
-    int end = q + EVENT;
-    if (code == EV_TR_EXCLU) {
-      while (end + EVENT <= s.len && s.e[end] == EV_CONTINUE) {
-        if (n < 30) body[n++] = s.e[end + 2], body[n++] = s.e[end + 3];
-        end += EVENT;
-      }
-    } else {
-      n = 24;
-      std::memcpy(body, user_exc_data[code - EV_USER_EXC], 24);
-    }
-    if (gs_system(body, n)) write_remembered(s);
-    timed(s, code, e[2], e[3]);
-    // Continuation events go with their exclusive and take no time.
-    for (int p = q + EVENT; p < end; p += EVENT) {
-      if (s.out + EVENT > s.limit) break;
-      std::memcpy(dat + s.out, s.e + p, EVENT);
-      s.out += EVENT;
-      s.last_ctl = -1;
-      if (s.budget >= 0) s.count += 4;
-    }
-    return end;
-  }
-  timed(s, code, e[2], e[3]);
   return q + EVENT;
 }
 
 // Where the lead-in scan stops, and whether it found an exclusive lead-in.
-int lead_in(const setup &s, int n, bool *exclusive) {
+int lead_in_end(const setup &s, int n, bool *exclusive) {
   *exclusive = false;
   int sum = 0;
   int p = 0;
@@ -180,10 +191,10 @@ int lead_in(const setup &s, int n, bool *exclusive) {
       p += EVENT;
       continue;
     }
-    if (code == 0xDE || (code >= EV_USER_EXC && code <= EV_TR_EXCLU)) *exclusive = true;
+    if (code == EV_ROLAND_PARA || (code >= EV_USER_EXC && code <= EV_TR_EXCLU)) *exclusive = true;
     if (code <= EV_LAST_TIMED) sum += s.e[p + 1];
     p += EVENT;
-    if (code == 0xDE || sum > 16) break;
+    if (code == EV_ROLAND_PARA || sum > 16) break;
     if (*exclusive) {
       int q = p;
       while (q < n && s.e[q] == EV_CONTINUE) q += EVENT;
@@ -193,12 +204,14 @@ int lead_in(const setup &s, int n, bool *exclusive) {
   return p;
 }
 
+// The set-up rest that comes first, or after an exclusive lead-in.
+constexpr int LEAD_REST = 40;
+
 }  // namespace
 
-int lsp_para_set(int t, int n, const int *measures, int budget) {
+int lsp_para_set(int t, int n, int budget) {
   if (n <= 0 || lsp_wait < 0 || !trk[t]) return 0;
-  static setup s;
-  s = setup{};
+  setup s{};
   s.e = trk[t];
   s.len = tr_len[t];
   if (n > s.len) n = s.len;
@@ -213,19 +226,18 @@ int lsp_para_set(int t, int n, const int *measures, int budget) {
     s.fill = static_cast<long long>((budget + 7) / 8) * s.unit;
     s.next = s.unit / 2;
   }
+  int count = add_set(t, s.measures);
+  s.nmeasures = count > MEASURE_TABLE ? MEASURE_TABLE : count;
 
-  static int table[MEASURE_TABLE];
-  int count = add_set(t, table);
-  if (count > MEASURE_TABLE) count = MEASURE_TABLE;
-  if (!measures) measures = table;
-
+  // Without an exclusive lead-in the rest comes first; with one, where the
+  // lead-in ends, and at the latest once the scan is over.
   bool exclusive = false;
   int lead_stop = 0;
   bool lead_done = budget <= 0;
   if (budget > 0) {
-    lead_stop = lead_in(s, n, &exclusive);
+    lead_stop = lead_in_end(s, n, &exclusive);
     if (!exclusive) {
-      rest(s, 40);
+      rest(s, LEAD_REST);
       lead_done = true;
     }
   }
@@ -233,11 +245,11 @@ int lsp_para_set(int t, int n, const int *measures, int budget) {
   track = t;
   for (int p = 0; p < n;) {
     if (!lead_done && p >= lead_stop) {
-      rest(s, 40);
+      rest(s, LEAD_REST);
       lead_done = true;
     }
     if (s.e[p] == EV_SAME_MEASURE) {
-      int target = same_target(t, p, measures, count);
+      int target = same_target(t, p, s.measures, s.nmeasures);
       // A reference to its own measure is passed over.
       if (target >= 0 && meas_no(target) != meas_no(p)) {
         for (int q = target; q + EVENT <= s.len && !is_boundary(s.e[q]);) q = take(s, q);
@@ -248,6 +260,7 @@ int lsp_para_set(int t, int n, const int *measures, int budget) {
     p = take(s, p);
   }
   track = keep;
+  if (!lead_done) rest(s, LEAD_REST);
   write_remembered(s);
   while (s.fill > 0) {
     int r = s.fill > 255 ? 255 : static_cast<int>(s.fill);
@@ -273,7 +286,7 @@ int lsp_wait_chack(int m) {
   for (int t = 0; t < TRACKS; ++t) {
     if (trmod[t] & 1) continue;
     track = t;
-    int n = lsp_para_set(t, play_start_pos(t, m), nullptr, -1);
+    int n = lsp_para_set(t, play_start_pos(t, m), -1);
     if (n > most) most = n;
   }
   track = keep;

@@ -151,6 +151,13 @@ TEST_F(ConfigTest, KeyLineCases) {
          EXPECT_STREQ(player_name, "rcdplay -q");
          EXPECT_STREQ(midi_port_name, "/dev/midi1");
        }},
+      {"player flags as a hexadecimal digit", "#PLAYER=A pipes\n", [] {
+         EXPECT_EQ(player_flag, 10);
+         EXPECT_STREQ(player_name, "pipes");
+       }},
+      {"lower-case hexadecimal digit", "#PLAYER=e files and pipes\n", [] { EXPECT_EQ(player_flag, 14); }},
+      {"highest digit", "#PLAYER=F all\n", [] { EXPECT_EQ(player_flag, 15); }},
+      {"no digit past F", "#PLAYER=G p\n", [] { EXPECT_STREQ(player_name, ""); }},
       {"command and device keys do nothing in a definition file",
        "#PLAYER=1 p\n#MIDI_PORT=/dev/x\n#MPLAY=0,evil\n#PROGRAM=A,t,m,rm -rf ~,e\n#MODULE=ok\n",
        [] {

@@ -77,7 +77,14 @@ TEST_F(PlayerEntries, PlayStateFollowsTheBuiltInPlayer) {
   rcd->data_len = static_cast<int>(im.size());
   rcd_entry.play_entry();
   EXPECT_EQ(rcd->play_state, 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Stopped while its first note sounds.
+  bool sounding = false;
+  for (int i = 0; i < 5000 && !sounding; ++i) {
+    for (const std::string &m : taken()) sounding = sounding || m == "0: 90 3C 64";
+    if (!sounding) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(sounding);
+  EXPECT_EQ(rcd->play_state, 1);
   rcd_entry.stop_entry();
   EXPECT_EQ(rcd->play_state, 0);
   EXPECT_EQ(is_coremidi_playing(), 0);

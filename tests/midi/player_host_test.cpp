@@ -63,6 +63,16 @@ struct PlayerHost : ::testing::Test {
     std::lock_guard<std::mutex> hold(lock);
     return log;
   }
+  // Waits (up to 5 s) until message hex has been sent n times.
+  bool wait_sent(const std::string &hex, int n = 1) {
+    for (int i = 0; i < 5000; ++i) {
+      int k = 0;
+      for (const sent &s : taken()) k += s.hex == hex;
+      if (k >= n) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
 };
 
 void play(const rcp_builder &song) {
@@ -121,7 +131,8 @@ TEST_F(PlayerHost, StopDuringALongRestReturnsAtOnceAndEndsSoundingNotes) {
   for (int i = 0; i < 20; ++i) song.track(0).ev(0x00, 250, 0, 0);
   song.track(0).ev(67, 10, 5, 100).end();
   play(song);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Both notes are out: the player sleeps before the distant last note.
+  ASSERT_TRUE(wait_sent("90 40 64"));
   ASSERT_EQ(is_coremidi_playing(), 1);
   auto t0 = std::chrono::steady_clock::now();
   stop_coremidi_rcpplayer();
@@ -151,15 +162,12 @@ TEST_F(PlayerHost, ANewPlayStopsTheRunningSongAndARejectedSongEndsAtOnce) {
   song.track(0).channel(0).events.clear();
   song.track(0).ev(60, 250, 250, 100).ev(62, 250, 10, 100).end();
   play(song);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(wait_sent("90 3C 64"));  // the first song sounds
   play(song);
   EXPECT_EQ(is_coremidi_playing(), 1);
+  ASSERT_TRUE(wait_sent("90 3C 64", 2));
   int on = 0, off = 0;
-  for (int i = 0; i < 1000 && on < 2; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    on = off = 0;
-    for (const sent &s : taken()) on += s.hex == "90 3C 64", off += s.hex == "80 3C 00";
-  }
+  for (const sent &s : taken()) on += s.hex == "90 3C 64", off += s.hex == "80 3C 00";
   EXPECT_EQ(on, 2);
   EXPECT_EQ(off, 1);  // the first song's note, ended by the stop
   stop_coremidi_rcpplayer();
