@@ -2,7 +2,6 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -20,20 +19,20 @@ void close_search() {
   _dos_dir = nullptr;
 }
 
-enum entry_result { ENTRY_OK, ENTRY_SKIP, ENTRY_FAIL };
-
-// Fills the record from one entry. Entries whose names do not fit the
-// record, that are neither files nor directories, or that vanished are
-// skipped; any other failure ends with ENTRY_FAIL.
-entry_result examine(filbuf *record, const char *name) {
+// Fills the record from one entry; false for an entry that is skipped: its
+// name does not fit the record, it cannot be examined (it vanished, a link
+// leads nowhere or into a folder the user may not search, an I/O error),
+// or it is neither a file nor a directory. One such entry never ends the
+// listing of the others.
+bool examine(filbuf *record, const char *name) {
   std::size_t len = std::strlen(name);
-  if (len > 22) return ENTRY_SKIP;
+  if (len > 22) return false;
   char path[2048];
   if (std::snprintf(path, sizeof path, "%s%s", _dos_node, name) >= static_cast<int>(sizeof path))
-    return ENTRY_SKIP;
+    return false;
   struct stat st;
-  if (stat(path, &st) != 0) return errno == ENOENT || errno == ELOOP ? ENTRY_SKIP : ENTRY_FAIL;
-  if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) return ENTRY_SKIP;
+  if (stat(path, &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) return false;
   std::tm t{};
   localtime_r(&st.st_mtime, &t);
   record->atr = S_ISDIR(st.st_mode) ? 0x10 : 0x21;
@@ -41,20 +40,17 @@ entry_result examine(filbuf *record, const char *name) {
   record->date = dos_date_word(t);
   record->filelen = static_cast<u32>(st.st_size);
   std::memcpy(record->name, name, len + 1);
-  return ENTRY_OK;
+  return true;
 }
 
 int next_entry(filbuf *record) {
   for (;;) {
-    errno = 0;
     dirent *e = readdir(_dos_dir);
     if (!e) {
       close_search();
       return DOS_NO_FILES;
     }
-    entry_result r = examine(record, e->d_name);
-    if (r == ENTRY_OK) return 0;
-    if (r == ENTRY_FAIL) return DOS_NO_FILES;
+    if (examine(record, e->d_name)) return 0;
   }
 }
 

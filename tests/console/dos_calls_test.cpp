@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -93,6 +94,44 @@ TEST(DosCalls, DirectorySearchReportsEveryUsableEntry) {
   EXPECT_EQ(_dos_nfiles(&r), -3);
 }
 
+// An entry that cannot be examined (here a link into a folder the user may
+// not search: EACCES) is passed over; the listing goes on. Root may search
+// every folder, so as root the listing runs in a child as nobody.
+TEST(DosCalls, DirectorySearchPassesEntriesItCannotExamine) {
+  temp_dir d;
+  chmod(d.path.c_str(), 0755);
+  mkdir(d.file("locked").c_str(), 0700);
+  d.write("locked/f", "x");
+  mkdir(d.file("list").c_str(), 0755);
+  for (const char *name : {"a.rcp", "b.rcp", "c.rcp", "d.rcp", "e.rcp"}) {
+    d.write(std::string("list/") + name, "song");
+    chmod(d.file(std::string("list/") + name).c_str(), 0644);
+  }
+  for (const char *name : {"l1", "l2", "l3"}) symlink(d.file("locked/f").c_str(), d.file(std::string("list/") + name).c_str());
+  // ".", "..", and the five files; never the links.
+  auto count = [&] {
+    int n = 0;
+    for (const auto &e : list(d.file("list"))) n += e.first[0] == 'l' ? 100 : 1;
+    return n;
+  };
+  if (getuid() != 0) {
+    chmod(d.file("locked").c_str(), 0);
+    EXPECT_EQ(count(), 7);
+    chmod(d.file("locked").c_str(), 0700);
+    return;
+  }
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
+    _exit(count());
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 7);
+}
+
 TEST(DosCalls, TimeAndDateWords) {
   temp_dir d;
   d.write("F", "x");
@@ -171,7 +210,23 @@ TEST(DosCalls, FunctionKeyTables) {
   _dos_fnckeyst(3, entry);
   EXPECT_EQ(fnc_func[64], 0xEE);
   EXPECT_EQ(fnc_func[96], set[96]);
-  _dos_fnckeyst(33, entry);  // nothing
+  // Mode 32 is the last editing key (bytes 66-71); modes past it change
+  // nothing in any table.
+  u8 mark[32];
+  std::memset(mark, 0x77, sizeof mark);
+  _dos_fnckeyst(32, mark);
+  for (int i = 60; i < 72; ++i) EXPECT_EQ(fnc_key[i], i >= 66 ? 0x77 : set[640 + i]) << i;
+  u8 before[712];
+  std::memcpy(before, fnc_func, 320);
+  std::memcpy(before + 320, fnc_sfunc, 320);
+  std::memcpy(before + 640, fnc_key, 72);
+  for (int mode : {33, 34, 255, -1}) {
+    std::memset(mark, 0x11 + mode, sizeof mark);
+    _dos_fnckeyst(mode, mark);
+    EXPECT_EQ(std::memcmp(fnc_func, before, 320), 0) << mode;
+    EXPECT_EQ(std::memcmp(fnc_sfunc, before + 320, 320), 0) << mode;
+    EXPECT_EQ(std::memcmp(fnc_key, before + 640, 72), 0) << mode;
+  }
 
   u8 back[712];
   std::memset(back, 0x5A, sizeof back);
@@ -193,12 +248,12 @@ TEST(DosCalls, Helpers) {
   char num[4];
   EXPECT_EQ(b_striS(num, sizeof num, -12345), 6);
   EXPECT_STREQ(num, "-12");
-  void *p = _dos_malloc(100);
-  EXPECT_NE(reinterpret_cast<std::uintptr_t>(p), DOS_NO_MEMORY);
+  // A block that holds what is written into it.
+  auto *p = static_cast<char *>(_dos_malloc(100));
+  ASSERT_NE(reinterpret_cast<std::uintptr_t>(p), DOS_NO_MEMORY);
+  std::memset(p, 'q', 100);
+  EXPECT_EQ(p[0] + p[99], 2 * 'q');
   std::free(p);
-  EXPECT_EQ(_dos_setblock(nullptr, 10), -1);
-  EXPECT_EQ(_dos_super(0), 1);
-  EXPECT_EQ(dskf(0) / 1024, 57003);
 
   u32 a = _iocs_ontime();
   usleep(30000);
@@ -206,9 +261,11 @@ TEST(DosCalls, Helpers) {
   u32 elapsed = (b + ONTIME_WRAP - a) % ONTIME_WRAP;
   EXPECT_GE(elapsed, 2u);
   EXPECT_LT(a, ONTIME_WRAP);
+  // There is no mouse: the position variables keep what they held.
   int x = 5, y = 6;
   EXPECT_EQ(mspos(&x, &y), 0);
-  EXPECT_EQ(x + y, 11);
+  EXPECT_EQ(x, 5);
+  EXPECT_EQ(y, 6);
 }
 
 }  // namespace

@@ -1,17 +1,20 @@
 // A format 1 file with several channels in one chunk, imported and exported
-// again: every note ends on the channel it started on, at its own time.
+// again: every note ends on the channel it started on, at its own time, and
+// the conversion reads only the events there are.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <vector>
 
+#include "midi/smf_export.h"
 #include "midi/smf_import.h"
 #include "rcp_convert_helpers.h"
 
 namespace quil::test {
 namespace {
 
-TEST(RcpConvertImport, NotesOfSeveralChannelsInOneChunkDoNotHang) {
+TEST(RcpConvertImport, NotesOfSeveralChannelsInOneChunkEndOnTheirChannelsInFewEvents) {
   // Chunk: C4 on channel 1 and channel 2 together, channel 1 ends at 16,
   // channel 2 at 32; then E4 on channel 3 over a D4 on channel 1.
   std::string chunk = unhex(
@@ -23,8 +26,16 @@ TEST(RcpConvertImport, NotesOfSeveralChannelsInOneChunkDoNotHang) {
   std::vector<u8> image(RCP_IMAGE_SIZE);
   int n = itor(reinterpret_cast<const u8 *>(smf.data()), static_cast<int>(smf.size()), image.data());
   ASSERT_GT(n, 0);
+  // The conversion reads a few dozen events (the 18 tracks' end events
+  // among them): bounded to 200, a conversion that went round in circles
+  // fails instead of running on.
+  u8 *out = nullptr;
+  int m = rcpconv_bounded(image.data(), n, &out, 200);
+  ASSERT_GT(m, 0);
   smf_file f;
-  convert(std::string(reinterpret_cast<char *>(image.data()), static_cast<std::size_t>(n)), &f);
+  std::string err;
+  ASSERT_TRUE(parse_smf(std::string(reinterpret_cast<char *>(out), static_cast<std::size_t>(m)), &f, &err)) << err;
+  std::free(out);
   ASSERT_GE(f.tracks.size(), 2u);
 
   // (port, status & 0x0F, note) -> times of note-ons and note-offs

@@ -161,10 +161,22 @@ TEST(SmfImportAbcFile, RepeatedBarsAreFolded) {
   if (mid.empty()) GTEST_SKIP() << "abc2midi is not installed";
   rcp_song s = import(mid);
   ASSERT_GT(s.size, 0);
-  int refs = 0;
-  for (const auto &tr : s.tracks)
-    for (const auto &e : tr.ev) refs += e[0] == 0xFC;
-  EXPECT_GE(refs, 2);
+  ASSERT_FALSE(s.tracks.empty());
+  const auto &ev = s.tracks[0].ev;
+  // The repeat plays bars 1 and 2 four times; the first bar also holds the
+  // tempo, so bars 4 to 8 repeat bars 2 and 3 in turn: five references,
+  // each to the first event of its measure.
+  std::vector<int> starts = {0};  // event index of each copied measure
+  std::vector<std::pair<int, int>> refs;  // measure index, offset
+  for (std::size_t i = 0; i < ev.size(); ++i) {
+    if (ev[i][0] == 0xFD) starts.push_back(static_cast<int>(i) + 1);
+    if (ev[i][0] == 0xFC) refs.push_back({ev[i][1] + 256 * (ev[i][2] & 3), (ev[i][2] & 0xFC) | ev[i][3] << 8});
+  }
+  ASSERT_GE(starts.size(), 3u);
+  std::pair<int, int> second = {1, 44 + 4 * starts[1]}, third = {2, 44 + 4 * starts[2]};
+  EXPECT_EQ(refs, (std::vector<std::pair<int, int>>{second, third, second, third, second}));
+  // And the track plays the notes of the file.
+  EXPECT_EQ(parts_of_image(s).notes, parts_of_smf(mid).notes);
 }
 
 TEST(SmfImportAbcFile, MidtorcpWritesTheImage) {
@@ -174,8 +186,18 @@ TEST(SmfImportAbcFile, MidtorcpWritesTheImage) {
   dir.write("tune.mid", mid);
   auto r = test::run_program("midtorcp", {dir.file("tune.mid"), dir.file("tune.rcp")});
   ASSERT_EQ(r.status, 0) << r.out;
-  rcp_song s = import(mid);
-  EXPECT_EQ(read_file(dir.file("tune.rcp")), std::string(s.image.begin(), s.image.begin() + s.size));
+  // The file is a song of 18 tracks with the tune's tempo and notes; its
+  // title is the first text of the first track, which abc2midi writes as
+  // "note track".
+  rcp_song s = song_of_image(read_file(dir.file("tune.rcp")));
+  ASSERT_GT(s.size, 1414);
+  EXPECT_EQ(std::string(s.image.begin(), s.image.begin() + 28), "RED-IZ98V2.0(C)RERU DI ROVAR");
+  EXPECT_EQ(s.title(), "note track" + std::string(54, ' '));
+  EXPECT_EQ(s.tempo(), 96);
+  EXPECT_EQ(s.tracks.size(), 18u);
+  song_parts original = parts_of_smf(mid);
+  EXPECT_EQ(parts_of_image(s).notes, original.notes);
+  expect_tempos(parts_of_image(s), original, s.tempo());
   // And back with the other program.
   r = test::run_program("rcptomid", {dir.file("tune.rcp"), dir.file("back.mid")});
   ASSERT_EQ(r.status, 0) << r.out;

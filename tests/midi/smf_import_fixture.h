@@ -92,6 +92,22 @@ struct rcp_song {
   std::string title() const { return std::string(image.begin() + 0x20, image.begin() + 0x60); }
 };
 
+// Reads the song's tracks from its image (none when its size is 0).
+inline void read_tracks(rcp_song &s) {
+  if (s.size <= 0 || s.size < 1414) return;
+  int n = s.image[0x1E6] == 36 ? 36 : 18;
+  int p = 1414;
+  for (int t = 0; t < n && p + 44 <= s.size; ++t) {
+    rcp_track tr;
+    std::copy(s.image.begin() + p, s.image.begin() + p + 44, tr.head.begin());
+    int end = p + tr.size();
+    for (int q = p + 44; q + 4 <= end && q + 4 <= s.size; q += 4)
+      tr.ev.push_back({s.image[q], s.image[q + 1], s.image[q + 2], s.image[q + 3]});
+    s.tracks.push_back(tr);
+    p = end;
+  }
+}
+
 // Runs the importer; size 0 and no tracks on failure.
 inline rcp_song import(const std::string &file) {
   rcp_song s;
@@ -106,18 +122,16 @@ inline rcp_song import(const std::string &file) {
   std::fclose(log);
   s.log.assign(logbuf, loglen);
   std::free(logbuf);
-  if (s.size <= 0) return s;
-  int n = s.image[0x1E6] == 36 ? 36 : 18;
-  int p = 1414;
-  for (int t = 0; t < n && p + 44 <= s.size; ++t) {
-    rcp_track tr;
-    std::copy(s.image.begin() + p, s.image.begin() + p + 44, tr.head.begin());
-    int end = p + tr.size();
-    for (int q = p + 44; q + 4 <= end && q + 4 <= s.size; q += 4)
-      tr.ev.push_back({s.image[q], s.image[q + 1], s.image[q + 2], s.image[q + 3]});
-    s.tracks.push_back(tr);
-    p = end;
-  }
+  read_tracks(s);
+  return s;
+}
+
+// An RCP image as a song, read independently of the importer.
+inline rcp_song song_of_image(const std::string &bytes) {
+  rcp_song s;
+  s.image.assign(bytes.begin(), bytes.end());
+  s.size = static_cast<int>(bytes.size());
+  read_tracks(s);
   return s;
 }
 
