@@ -1,3 +1,6 @@
+// One track of the Standard MIDI File writer: flush_event appends the event
+// buffer to the track's stream (a tempo event to the tempo list instead),
+// and rcp_convert_track runs the track through the converter.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,17 +44,14 @@ int put_event(rcp_conv_state *s, rcp_track_state &tr, const u8 *bytes, int n) {
     s->nomem = 1;
     return 1;
   }
-  // Room for the delta and, for short events, a fixed 16-byte copy.
-  if (!smf_reserve(out, 4 + 16 + static_cast<std::size_t>(n))) {
+  // Room for the delta and the bytes.
+  if (!smf_reserve(out, 4 + static_cast<std::size_t>(n))) {
     s->nomem = 1;
     return 1;
   }
   if (tr.delta <= static_cast<long long>(SMF_NUMBER_MAX))
     out.len += smf_number(static_cast<u32>(tr.delta), out.data + out.len);
-  if (n <= 16 && bytes == s->ev)
-    std::memcpy(out.data + out.len, bytes, 16);
-  else
-    std::memcpy(out.data + out.len, bytes, static_cast<std::size_t>(n));
+  std::memcpy(out.data + out.len, bytes, static_cast<std::size_t>(n));
   out.len += static_cast<std::size_t>(n);
   tr.delta = 0;
   return charge(s, static_cast<long long>(out.len - before)) ? 0 : 1;
