@@ -37,9 +37,4 @@ void XQuil_ghome(int lower);
 int XQuil_gcolor(int color);
 int XQuil_gpoint();
 
-// Forgets the recorded text of the cells whose centre lies in the dots
-// x0..x1, y0..y1 (inclusive). Call with sLock held.
-void forget_text_cells(int x0, int y0, int x1, int y1);
-void forget_graph_cells(int x0, int y0, int x1, int y1);
-
 }  // namespace quil

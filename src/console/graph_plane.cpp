@@ -5,6 +5,7 @@
 
 #include "console/backend.h"
 #include "console/screen.h"
+#include "console/text_cells.h"
 
 namespace quil {
 
@@ -12,8 +13,11 @@ namespace {
 
 inline bool inside(int v) { return v >= 0 && v < GRAPH_W; }
 
+// A dot on a cell's centre forgets the text recorded there, as a fill does.
 inline void dot(int x, int y, u8 c) {
-  if (inside(x) && inside(y)) sGraphVram[y * GRAPH_W + x] = c;
+  if (!inside(x) || !inside(y)) return;
+  sGraphVram[y * GRAPH_W + x] = c;
+  if ((x & 7) == 4 && (y & 15) == 8) cells_forget(CELLS_GRAPH, x, y, x, y);
 }
 
 }  // namespace
@@ -51,7 +55,7 @@ void XQuil_gbox(int x0, int y0, int x1, int y1, int color) {
   int left = GRAPH_W, top = GRAPH_H, right = -1, bottom = -1;
   auto put = [&](int x, int y) {
     if (!inside(x) || !inside(y)) return;
-    sGraphVram[y * GRAPH_W + x] = c;
+    dot(x, y, c);
     if (x < left) left = x;
     if (x > right) right = x;
     if (y < top) top = y;
@@ -80,14 +84,14 @@ void XQuil_gfill(int x0, int y0, int x1, int y1, int color) {
   u8 c = static_cast<u8>(color & 15);
   std::lock_guard<std::mutex> hold(sLock);
   for (int y = y0; y <= y1; ++y) std::memset(sGraphVram + y * GRAPH_W + x0, c, static_cast<std::size_t>(x1 - x0 + 1));
-  forget_graph_cells(x0, y0, x1, y1);
+  cells_forget(CELLS_GRAPH, x0, y0, x1, y1);
   InvalGraphInRect(x0, y0, x1 + 1, y1 + 1);
 }
 
 void XQuil_gclr() {
   std::lock_guard<std::mutex> hold(sLock);
   std::memset(sGraphVram, 0, sizeof sGraphVram);
-  std::memset(sGraphCells, 0, sizeof sGraphCells);
+  cells_clear(CELLS_GRAPH);
   InvalGraphInRect(0, 0, GRAPH_W, GRAPH_H);
 }
 

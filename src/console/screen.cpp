@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/key_buffer.h"
+#include "console/text_cells.h"
 
 namespace quil {
 
@@ -38,23 +39,28 @@ const bool s_palettes_set = (set_initial_palettes(), true);
 
 u8 component_in(int v) { return v == 0 ? 0 : static_cast<u8>(v * 8 + 7); }
 
+// The smallest rectangle holding r and a (an empty one adds nothing).
+void rect_union(inval_rect &r, const inval_rect &a) {
+  if (a.empty()) return;
+  if (r.empty()) {
+    r = a;
+    return;
+  }
+  float rx1 = r.x + r.w > a.x + a.w ? r.x + r.w : a.x + a.w;
+  float ry1 = r.y + r.h > a.y + a.h ? r.y + r.h : a.y + a.h;
+  if (a.x < r.x) r.x = a.x;
+  if (a.y < r.y) r.y = a.y;
+  r.w = rx1 - r.x;
+  r.h = ry1 - r.y;
+}
+
 void unite(inval_rect &r, int x0, int y0, int x1, int y1) {
   // Corners are 16-bit values, as the drawing calls pass them.
   float ax = static_cast<s16>(x0), ay = static_cast<s16>(y0);
-  float w = static_cast<float>(static_cast<s16>(x1)) - ax;
-  float h = static_cast<float>(static_cast<s16>(y1)) - ay;
-  if (w <= 0 || h <= 0) return;
+  inval_rect a{ax, ay, static_cast<float>(static_cast<s16>(x1)) - ax, static_cast<float>(static_cast<s16>(y1)) - ay};
+  if (a.empty()) return;
   XQuil_core_active();
-  if (r.empty()) {
-    r = {ax, ay, w, h};
-    return;
-  }
-  float rx1 = r.x + r.w > ax + w ? r.x + r.w : ax + w;
-  float ry1 = r.y + r.h > ay + h ? r.y + r.h : ay + h;
-  if (ax < r.x) r.x = ax;
-  if (ay < r.y) r.y = ay;
-  r.w = rx1 - r.x;
-  r.h = ry1 - r.y;
+  rect_union(r, a);
 }
 
 void composite(int x0, int y0, int x1, int y1) {
@@ -104,8 +110,8 @@ void XQuil_reset_screen() {
   std::memset(sTextVram, 0, sizeof sTextVram);
   std::memset(sGraphVram, 0, sizeof sGraphVram);
   std::memset(sCompositeBitmap, 0, sizeof sCompositeBitmap);
-  std::memset(sTextCells, 0, sizeof sTextCells);
-  std::memset(sGraphCells, 0, sizeof sGraphCells);
+  cells_clear(CELLS_TEXT);
+  cells_clear(CELLS_GRAPH);
   set_initial_palettes();
   sGraphOrigin = 0;
   sTextColor = 3;
@@ -118,17 +124,7 @@ void XQuil_reset_screen() {
 bool XQuil_redraw(int *rx0, int *ry0, int *rx1, int *ry1) {
   std::lock_guard<std::mutex> hold(sLock);
   inval_rect u = sTextInvalRect;
-  const inval_rect &g = sGraphInvalRect;
-  if (u.empty()) {
-    u = g;
-  } else if (!g.empty()) {
-    float x1 = u.x + u.w > g.x + g.w ? u.x + u.w : g.x + g.w;
-    float y1 = u.y + u.h > g.y + g.h ? u.y + u.h : g.y + g.h;
-    if (g.x < u.x) u.x = g.x;
-    if (g.y < u.y) u.y = g.y;
-    u.w = x1 - u.x;
-    u.h = y1 - u.y;
-  }
+  rect_union(u, sGraphInvalRect);
   if (u.empty()) return false;
   int x0 = u.x > 0 ? static_cast<int>(u.x) : 0;
   int y0 = u.y > 0 ? static_cast<int>(u.y) : 0;

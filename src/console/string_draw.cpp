@@ -6,6 +6,7 @@
 #include "console/font.h"
 #include "console/host_api.h"
 #include "console/screen.h"
+#include "console/text_cells.h"
 
 namespace quil {
 
@@ -13,27 +14,10 @@ namespace {
 
 struct target {
   u8 *plane;
-  int w, h;             // plane size in dots
-  text_cell *cells;     // the text record of the plane
-  int cols, rows;
+  int w, h;  // plane size in dots
+  cell_plane cells;
   bool graph;
 };
-
-// Records which character starts at a cell. Graphics text may start at any
-// dot; it is placed at the nearest cell.
-void record(const target &t, int x, int y, u8 b1, u8 b2, bool wide, bool visible) {
-  int col = t.graph ? (x + 4) >> 3 : x >> 3;
-  int row = t.graph ? (y + 8) >> 4 : y >> 4;
-  if (x < 0 || y < 0 || col >= t.cols || row >= t.rows) return;
-  text_cell *line = t.cells + row * t.cols;
-  if (col > 0 && line[col - 1].wide) line[col - 1] = {' ', 0, 0};
-  if (!visible || (b1 == ' ' && !t.graph)) {
-    line[col] = {};
-  } else {
-    line[col] = {b1, b2, static_cast<u8>(wide ? 1 : 0)};
-  }
-  if (wide && col + 1 < t.cols) line[col + 1] = {};
-}
 
 // Draws one glyph of 8 or 16 dots width; every dot is clipped to the plane.
 void draw_glyph(const target &t, int x, int y, const u8 *glyph, int bytes_per_row, int width,
@@ -58,68 +42,90 @@ void draw_glyph(const target &t, int x, int y, const u8 *glyph, int bytes_per_ro
   }
 }
 
-void put_string(const target &t, const u8 *s, int &x, int &y, int c, int rev) {
-  int wrap_x = t.w - 8, last_y = t.h - 16;
-  int minx = x, maxx = x, y_start = y, maxy = y;
-  bool drawn = false;
-  std::lock_guard<std::mutex> hold(sLock);
-  for (;;) {
-    u8 b = *s++;
-    if (!b) break;
-    const u8 *glyph;
-    int bytes = 1, width = 8;
-    u8 b2 = 0;
-    bool end = false, wide = false;
-    if (b >= 0x20 && b <= 0x7E) {
-      glyph = sFontData + (b - 0x20) * 16;
-    } else if (b >= 0xA0 && b <= 0xDF) {
-      glyph = sFontData + (b - 0x40) * 16;
+// One character of a string: its glyph and what the cell record keeps.
+struct glyph_info {
+  const u8 *glyph;
+  int bytes = 1;   // bytes per glyph row
+  int width = 8;   // dots
+  u8 b1 = 0, b2 = 0;
+  bool wide = false;
+  bool last = false;  // a lead byte ends the string: nothing follows it
+};
+
+// Decodes the character at *s, moving *s past it, for a glyph at dot x.
+// A two-byte character at the plane's right edge shows its left half.
+glyph_info decode(const target &t, const u8 *&s, int x) {
+  glyph_info g;
+  u8 b = *s++;
+  g.b1 = b;
+  if (b >= 0x20 && b <= 0x7E) {
+    g.glyph = sFontData + (b - 0x20) * 16;
+  } else if (b >= 0xA0 && b <= 0xDF) {
+    g.glyph = sFontData + (b - 0x40) * 16;
+  } else if (*s == 0) {
+    g.glyph = sFontData;  // a lead byte at the end: a half-width blank
+    g.b1 = ' ';
+    g.last = true;
+  } else {
+    u8 tr = *s++;
+    g.b2 = tr;
+    if (b == 0xF0 && tr >= 0x20 && tr <= 0x7E) {
+      g.glyph = sSmallData + (tr - 0x20) * 16;
     } else {
-      u8 tr = *s;
-      if (tr == 0) {
-        glyph = sFontData;  // a lead byte at the end: a half-width blank
-        b = ' ';
-        end = true;
-      } else {
-        ++s;
-        b2 = tr;
-        if (b == 0xF0 && tr >= 0x20 && tr <= 0x7E) {
-          glyph = sSmallData + (tr - 0x20) * 16;
-        } else {
-          int col = sjis_glyph_col(tr);
-          int index = col < 0 ? 0 : sjis_glyph_row(b) * 188 + col;
-          glyph = sKanjiData + index * 32;
-          bytes = 2;
-          width = t.w - x >= 16 ? 16 : 8;
-          wide = width == 16;
-          if (col < 0) {  // shown as the full-width space
-            b = 0x81;
-            b2 = 0x40;
-          }
-        }
+      int col = sjis_glyph_col(tr);
+      int index = col < 0 ? 0 : sjis_glyph_row(b) * 188 + col;
+      g.glyph = sKanjiData + index * 32;
+      g.bytes = 2;
+      g.width = t.w - x >= 16 ? 16 : 8;
+      g.wide = g.width == 16;
+      if (col < 0) {  // shown as the full-width space
+        g.b1 = 0x81;
+        g.b2 = 0x40;
       }
     }
-    draw_glyph(t, x, y, glyph, bytes, width, c, rev);
-    record(t, x, y, b, b2, wide, t.graph || c != 0);
-    drawn = true;
+  }
+  return g;
+}
+
+// The dots a string has drawn, for the changed rectangle.
+struct drawn_span {
+  int minx, maxx, y0, maxy;
+  bool any = false;
+  drawn_span(int x, int y) : minx(x), maxx(x), y0(y), maxy(y) {}
+  void add(int x, int width, int y) {
+    any = true;
     if (x < minx) minx = x;
     if (x + width > maxx) maxx = x + width;
     if (y > maxy) maxy = y;
-    x += width;
+  }
+};
+
+void put_string(const target &t, const u8 *s, int &x, int &y, int c, int rev) {
+  int wrap_x = t.w - 8, last_y = t.h - 16;
+  drawn_span span(x, y);
+  std::lock_guard<std::mutex> hold(sLock);
+  while (*s) {
+    glyph_info g = decode(t, s, x);
+    draw_glyph(t, x, y, g.glyph, g.bytes, g.width, c, rev);
+    cells_put(t.cells, x, y, g.b1, g.b2, g.wide, t.graph || c != 0);
+    span.add(x, g.width, y);
+    // Past the right edge the text goes on at the left of the next row,
+    // on the last row at the left of that row.
+    x += g.width;
     if (x > wrap_x) {
       x = 0;
       if (y + 16 <= last_y) y += 16;
     }
-    if (end) break;
+    if (g.last) break;
   }
-  if (x < minx) minx = x;
-  if (!drawn) return;
-  if (t.graph) InvalGraphInRect(minx, y_start, maxx, maxy + 16);
-  else InvalTextInRect(minx, y_start, maxx, maxy + 16);
+  if (x < span.minx) span.minx = x;
+  if (!span.any) return;
+  if (t.graph) InvalGraphInRect(span.minx, span.y0, span.maxx, span.maxy + 16);
+  else InvalTextInRect(span.minx, span.y0, span.maxx, span.maxy + 16);
 }
 
-const target text_target{sTextVram, SCREEN_W, SCREEN_H, &sTextCells[0][0], TEXT_COLS, TEXT_ROWS, false};
-const target graph_target{sGraphVram, GRAPH_W, GRAPH_H, &sGraphCells[0][0], GRAPH_COLS, GRAPH_ROWS, true};
+const target text_target{sTextVram, SCREEN_W, SCREEN_H, CELLS_TEXT, false};
+const target graph_target{sGraphVram, GRAPH_W, GRAPH_H, CELLS_GRAPH, true};
 
 u8 reverse_bits(u8 v) {
   u8 r = 0;

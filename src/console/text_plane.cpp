@@ -4,6 +4,7 @@
 
 #include "console/backend.h"
 #include "console/screen.h"
+#include "console/text_cells.h"
 
 namespace quil {
 
@@ -17,7 +18,7 @@ int plane_value(int plane, int pattern) {
 // Fills dots x0..x1, y0..y1 (inclusive, already clipped). Call with sLock held.
 void fill_dots(int x0, int y0, int x1, int y1, int value) {
   for (int y = y0; y <= y1; ++y) std::memset(sTextVram + y * SCREEN_W + x0, value, static_cast<std::size_t>(x1 - x0 + 1));
-  forget_text_cells(x0, y0, x1, y1);
+  cells_forget(CELLS_TEXT, x0, y0, x1, y1);
   InvalTextInRect(x0, y0, x1 + 1, y1 + 1);
 }
 
@@ -26,6 +27,7 @@ void hline(int x, int y, int len, int value) {
   int x0 = x < 0 ? 0 : x, x1 = x + len - 1 > SCREEN_W - 1 ? SCREEN_W - 1 : x + len - 1;
   if (x0 > x1) return;
   std::memset(sTextVram + y * SCREEN_W + x0, value, static_cast<std::size_t>(x1 - x0 + 1));
+  cells_forget(CELLS_TEXT, x0, y, x1, y);
   InvalTextInRect(x0, y, x1 + 1, y + 1);
 }
 
@@ -34,35 +36,11 @@ void vline(int x, int y, int len, int value) {
   int y0 = y < 0 ? 0 : y, y1 = y + len - 1 > SCREEN_H - 1 ? SCREEN_H - 1 : y + len - 1;
   if (y0 > y1) return;
   for (int yy = y0; yy <= y1; ++yy) sTextVram[yy * SCREEN_W + x] = static_cast<u8>(value);
+  cells_forget(CELLS_TEXT, x, y0, x, y1);
   InvalTextInRect(x, y0, x + 1, y1 + 1);
 }
 
-void forget_cells(text_cell *cells, int cols, int rows, int x0, int y0, int x1, int y1) {
-  // Cells whose centre (8c + 4, 16r + 8) lies inside the rectangle.
-  int c0 = (x0 + 3) >> 3, c1 = (x1 - 4) >> 3;
-  int r0 = (y0 + 7) >> 4, r1 = (y1 - 8) >> 4;
-  if (x1 < 4) return;
-  if (y1 < 8) return;
-  if (c0 < 0) c0 = 0;
-  if (r0 < 0) r0 = 0;
-  if (c1 >= cols) c1 = cols - 1;
-  if (r1 >= rows) r1 = rows - 1;
-  for (int r = r0; r <= r1; ++r)
-    for (int c = c0; c <= c1; ++c) {
-      if (c == c0 && c > 0 && cells[r * cols + c - 1].wide) cells[r * cols + c - 1] = {};
-      cells[r * cols + c] = {};
-    }
-}
-
 }  // namespace
-
-void forget_text_cells(int x0, int y0, int x1, int y1) {
-  forget_cells(&sTextCells[0][0], TEXT_COLS, TEXT_ROWS, x0, y0, x1, y1);
-}
-
-void forget_graph_cells(int x0, int y0, int x1, int y1) {
-  forget_cells(&sGraphCells[0][0], GRAPH_COLS, GRAPH_ROWS, x0, y0, x1, y1);
-}
 
 void XQuil_tfill(int plane, int x0, int y0, int x1, int y1, int pattern) {
   if (x0 < 0) x0 = 0;
@@ -130,10 +108,10 @@ void XQuil_trascpy(int dst, int src, int count, int mode) {
   std::lock_guard<std::mutex> hold(sLock);
   if (blank) {
     std::memset(sTextVram + d0 * ROW, 0, static_cast<std::size_t>(n) * ROW);
-    std::memset(&sTextCells[d0][0], 0, sizeof(text_cell) * TEXT_COLS * n);
+    cells_clear_rows(d0, n);
   } else {
     std::memmove(sTextVram + d0 * ROW, sTextVram + s0 * ROW, static_cast<std::size_t>(n) * ROW);
-    std::memmove(&sTextCells[d0][0], &sTextCells[s0][0], sizeof(text_cell) * TEXT_COLS * n);
+    cells_copy_rows(d0, s0, n);
   }
   InvalTextInRect(0, d0 * 16, SCREEN_W, (d0 + n) * 16);
 }
@@ -169,8 +147,7 @@ void text_to_graph(int x0, int x1) {
   for (int y = 96; y < 480; ++y)
     std::memcpy(sGraphVram + (y + 512) * GRAPH_W + x0, sTextVram + y * SCREEN_W + x0,
                 static_cast<std::size_t>(x1 - x0));
-  for (int r = 6; r < 30; ++r)
-    for (int c = x0 / 8; c < x1 / 8; ++c) sGraphCells[r + 32][c] = sTextCells[r][c];
+  cells_text_to_graph(x0 / 8, x1 / 8);
   InvalGraphInRect(x0, 608, x1, 992);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -137,6 +138,37 @@ TEST_F(GraphScreen, StringsDrawOnlyTheirStrokes) {
   g_print(0, 1016, "x", 18);
   EXPECT_EQ(sGraphColor, 18) << "the colour stays in force";
   EXPECT_EQ(count_graph(0, 1016, 3, 1023, 2), 32);
+}
+
+}  // namespace
+}  // namespace quil::test
+
+namespace quil::test {
+namespace {
+
+// Graphics text and the lines and boxes drawn over it: as in the text
+// plane, a cell whose centre is drawn on no longer shows its character.
+TEST_F(GraphScreen, LinesForgetTheTextWhoseCentreTheyCover) {
+  // "AB" at dot (0, 0): A's cell centre is (4, 8), B's (12, 8).
+  struct {
+    const char *name;
+    void (*draw)();
+    const char *left;
+  } cases[] = {
+      {"a line through the centre row", [] { XQuil_gline(0, 8, 1023, 8, 3); }, ""},
+      {"a slanted line through B's centre", [] { XQuil_gline(10, 6, 14, 10, 3); }, "A"},
+      {"a box with B's centre on its edge", [] { XQuil_gbox(12, 8, 200, 200, 3); }, "A"},
+      {"a line below the centres", [] { XQuil_gline(0, 9, 1023, 9, 3); }, "AB"},
+  };
+  for (const auto &c : cases) {
+    XQuil_reset_screen();
+    XQuil_gputs(0, 0, "AB");
+    c.draw();
+    std::string shown;
+    for (int col = 0; col < 2; ++col)
+      if (sGraphCells[0][col].b1) shown += static_cast<char>(sGraphCells[0][col].b1);
+    EXPECT_EQ(shown, c.left) << c.name;
+  }
 }
 
 }  // namespace

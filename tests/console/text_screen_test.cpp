@@ -2,6 +2,8 @@
 // lines, reverse bands, row copies, user glyphs, palettes and compositing.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "console/backend.h"
 #include "console_fixture.h"
 
@@ -167,6 +169,35 @@ TEST_F(TextScreen, LinesBoxAndReverseBand) {
   tcury(0, 0, 2, 0);
   edit_scr = 0;
   EXPECT_EQ(count_text(448, 0, 455, 31, 3), 256) << "split screen moves 56 columns";
+}
+
+// Lines keep the cell record as fills do: a cell whose centre a line
+// covers no longer shows its character; one the line only crosses off its
+// centre still does.
+TEST_F(TextScreen, LinesForgetTheCharactersWhoseCentreTheyCover) {
+  // "AB" at row 2: A's centre is dot (4, 40), B's (12, 40).
+  struct {
+    const char *name;
+    void (*draw)();
+    const char *left;  // what row 2 still shows in columns 0 and 1
+  } cases[] = {
+      {"the rows erased line by line", [] { for (int y = 32; y < 48; ++y) XQuil_txxline(0, 0, y, 768, 0); }, ""},
+      {"a line through the centre row", [] { XQuil_txxline(0, 0, 40, 768, 1); }, ""},
+      {"a line through B's centre column", [] { XQuil_txyline(0, 12, 0, 512, 1); }, "A"},
+      {"a box whose top edge passes B's centre", [] { XQuil_txbox(0, 12, 40, 100, 100, 1); }, "A"},
+      {"a line above the centres", [] { XQuil_txxline(0, 0, 39, 768, 1); }, "AB"},
+      {"a line beside B's centre", [] { XQuil_txyline(0, 11, 0, 512, 1); }, "AB"},
+  };
+  for (const auto &c : cases) {
+    XQuil_reset_screen();
+    _iocs_b_locate(0, 2);
+    _iocs_b_print("AB");
+    c.draw();
+    std::string shown;
+    for (int col = 0; col < 2; ++col)
+      if (sTextCells[2][col].b1) shown += static_cast<char>(sTextCells[2][col].b1);
+    EXPECT_EQ(shown, c.left) << c.name;
+  }
 }
 
 TEST_F(TextScreen, RowCopies) {
