@@ -280,110 +280,172 @@ int hex_digit(char c) {
   return -1;
 }
 
+void rhy_vel_line(const char *line) {
+  const char *p = list_after_eq(line);
+  char field[LINE_MAX + 1];
+  for (int i = 1; i <= 15 && next_field(p, field, sizeof field); ++i) {
+    int v = num(field);
+    if (v >= 0 && v <= 127) rhy_vel[i] = static_cast<u8>(v);
+  }
+}
+
+void id_line(const char *up) {
+  const char *v = value_at(up, 4);
+  if (str_search(v, "CM64")) mdlflag |= 0x1;
+  if (str_search(v, "SC55")) mdlflag |= 0x2;
+  if (str_search(v, "SC88")) mdlflag |= 0x3;
+  if (str_search(v, "05RW")) mdlflag |= 0x4;
+}
+
+// The first of the modules named after position at, as its code (0: none).
+struct module_code {
+  const char *name;
+  int code;
+};
+
+int first_module(const char *up, int at, const module_code *codes, int n) {
+  const char *v = value_at(up, at);
+  for (int i = 0; i < n; ++i)
+    if (str_search(v, codes[i].name)) return codes[i].code;
+  return 0;
+}
+
+void mute_line(def_reader &r, const char *up) {
+  static const module_code codes[] = {{"SC55", 3}, {"CM64", 2}, {"OFF", 1}};
+  if (int c = first_module(up, 6, codes, 3)) r.mute = c;
+}
+
+void init_line(def_reader &r, const char *up) {
+  static const module_code codes[] = {{"SC88", 5}, {"SC55", 3}, {"CM64", 2}, {"OFF", 1}};
+  if (int c = first_module(up, 6, codes, 4)) r.init = c;
+}
+
+void init_exc_line(const char *line) {
+  char data[LINE_MAX + 1];
+  text_cut(data, value_at(line, 10), LINE_MAX);
+  spcut(data);
+  init_exc_read(data);
+}
+
+// A four-bit mode value in [0, 15] into the low bits of gs_mode[word].
+void mode_value(const char *line, int at, int word) {
+  int v = -1;
+  ranged(line, at, 0, 15, v);
+  if (v >= 0) gs_mode[word] = static_cast<u16>((gs_mode[word] & ~0x0F) | v);
+}
+
+void player_line(const char *line) {
+  // One hexadecimal digit of flag bits, so that every combination can be
+  // written; a decimal digit keeps its meaning.
+  int flag = hex_digit(value_at(line, 8)[0]);
+  const char *name = value_at(line, 10);
+  if (flag >= 0 && name[0]) {
+    player_flag = flag;
+    text_cut(player_name, name, 1023);
+  }
+}
+
+void midi_port_line(const char *line) {
+  const char *v = value_at(line, 11);
+  if (v[0]) text_cut(midi_port_name, v, 1023);
+}
+
+// The function-key presets: the values after "=" into stgt_def from index
+// from up to its last entry.
+void preset_bytes(const char *line, int from) { byte_list(list_after_eq(line), stgt_def, from, 29); }
+
+bool has_key(const char *up, const char *key) { return str_search(up, key) != 0; }
+
+void path_lines(def_reader &, const char *line, const char *up) {
+  for (const auto &k : path_keys)
+    if (has_key(up, k.key) && !k.path[0]) text_cut(k.path, value_at(line, key_len(k.key)), PATH_SIZE - 1);
+}
+
+void switch_lines(def_reader &, const char *, const char *up) {
+  for (const auto &k : switches)
+    if (has_key(up, k.key)) *k.flags |= k.bit;
+}
+
+void bank_lines(def_reader &r, const char *, const char *up) {
+  for (const auto &b : bank_keys) {
+    if (!has_key(up, b.key)) continue;
+    gs_mode[b.word] = static_cast<u16>(gs_mode[b.word] | b.bits);
+    r.list = LIST_BANK;
+    r.pos = b.start;
+  }
+}
+
+void mode_lines(def_reader &, const char *line, const char *up) {
+  for (const auto &m : mode_keys)
+    if (has_key(up, m.key)) mode_value(line, 9, m.word);
+}
+
+// What a line does for each key it holds, in this order: the line as
+// written, the same in upper case. A row without a key acts on every line
+// (it looks for the keys of its own table).
+struct key_action {
+  const char *key;
+  bool config_only;  // a key that runs commands or opens devices
+  void (*act)(def_reader &r, const char *line, const char *up);
+};
+
+// Shorter names for the rows of the table.
+using reader = def_reader;
+using ctext = const char;
+
+const key_action actions[] = {
+    {"#COMMENT=", false, [](reader &, ctext *line, ctext *) { text_cut(comment, value_at(line, 9), 63); }},
+    {nullptr, false, path_lines},
+    {nullptr, false, switch_lines},
+    {"#THRUMODE=ON", false, [](reader &, ctext *, ctext *) { thrumode = 1; }},
+    {"#TIME_LAG=", false, [](reader &, ctext *line, ctext *) { ranged(line, 10, 100, 65535, tm_lag); }},
+    {"#EDIT_MODE=", false, [](reader &, ctext *line, ctext *) { ranged(line, 11, 0, 5, inpmode); }},
+    {"#GRAP_MODE=", false, [](reader &, ctext *line, ctext *) { ranged(line, 11, 0, 7, grpmode); }},
+    {"#VIS_RESO=", false, [](reader &, ctext *line, ctext *) { ranged(line, 10, 1, 100, vis_reso); }},
+    {"#PROGRAM=", true, [](reader &, ctext *line, ctext *up) { program_line(line, up, 0); }},
+    {"#SUBPROG=", true, [](reader &, ctext *line, ctext *up) { program_line(line, up, 26); }},
+    {"#REPLACE=", false, [](reader &, ctext *line, ctext *up) { pattern_line(line, up, 0, 9); }},
+    {"#DELETE=", false, [](reader &, ctext *line, ctext *up) { pattern_line(line, up, 1, 8); }},
+    {"#FIND=", false, [](reader &, ctext *line, ctext *up) { pattern_line(line, up, 2, 6); }},
+    {"#MPLAY=", true, [](reader &, ctext *line, ctext *) { mplay_line(line); }},
+    {"#RHY_VEL=", false, [](reader &, ctext *line, ctext *) { rhy_vel_line(line); }},
+    {"#FKEY_ST=", false, [](reader &, ctext *line, ctext *) { preset_bytes(line, 0); }},
+    {"#FKEY_GT=", false, [](reader &, ctext *line, ctext *) { preset_bytes(line, 10); }},
+    {"#FKEY_VE=", false, [](reader &, ctext *line, ctext *) { preset_bytes(line, 20); }},
+    {"#KEYST=", false, [](reader &, ctext *line, ctext *) { keyst_line(line); }},
+    {"#PALET", false, [](reader &, ctext *line, ctext *) { palet_line(line); }},
+    {"#MODULE=", false, [](reader &, ctext *line, ctext *) { text_cut(module, value_at(line, 8), 63); }},
+    {"#ID=", false, [](reader &, ctext *, ctext *up) { id_line(up); }},
+    {"#MUTE=", false, [](reader &r, ctext *, ctext *up) { mute_line(r, up); }},
+    {"#INIT=", false, [](reader &r, ctext *, ctext *up) { init_line(r, up); }},
+    {"#LSP_WAIT=", false, [](reader &, ctext *line, ctext *) { ranged(line, 10, -1, 15, lsp_wait); }},
+    {"#GROUP", false, [](reader &, ctext *line, ctext *up) { group_line(line, up); }},
+    {"#CARD_NO=", false, [](reader &, ctext *line, ctext *) { ranged(line, 9, 0, 16, card_no); }},
+    {"#PART=", false, [](reader &r, ctext *line, ctext *up) { part_line(r, line, up); }},
+    {"#USER_EXC=", false, [](reader &, ctext *line, ctext *) { user_exc_line(line); }},
+    {"#INIT_EXC=", false, [](reader &, ctext *line, ctext *) { init_exc_line(line); }},
+    {"#CARD=", false, [](reader &r, ctext *line, ctext *) { card_line(r, line); }},
+    {nullptr, false, bank_lines},
+    {"#GS_GMODE=", false, [](reader &, ctext *line, ctext *) { mode_value(line, 10, 16); }},
+    {nullptr, false, mode_lines},
+    {"#RHY_AS=", false, [](reader &r, ctext *line, ctext *) { rhy_as_line(r, line); }},
+    {"#REC_MET", false,
+     [](reader &, ctext *line, ctext *) { byte_list(list_after_eq(line), rec_met, 0, 9); }},
+    {"#DEFOFF", false, [](reader &r, ctext *, ctext *) { r.list = LIST_NONE; }},
+    {"#PLAYER=", true, [](reader &, ctext *line, ctext *) { player_line(line); }},
+    {"#MIDI_PORT=", true, [](reader &, ctext *line, ctext *) { midi_port_line(line); }},
+};
+
 }  // namespace
 
 int key_line(def_reader &r, const char *line) {
   char up[LINE_MAX + 1];
   text_cut(up, line, LINE_MAX);
   jstrupr(up);
-  auto has = [&](const char *key) { return str_search(up, key) != 0; };
-
-  if (has("#END")) return 1;
-  if (has("#COMMENT=")) text_cut(comment, value_at(line, 9), 63);
-  for (const auto &k : path_keys)
-    if (has(k.key) && !k.path[0]) text_cut(k.path, value_at(line, key_len(k.key)), PATH_SIZE - 1);
-  for (const auto &s : switches)
-    if (has(s.key)) *s.flags |= s.bit;
-  if (has("#THRUMODE=ON")) thrumode = 1;
-  if (has("#TIME_LAG=")) ranged(line, 10, 100, 65535, tm_lag);
-  if (has("#EDIT_MODE=")) ranged(line, 11, 0, 5, inpmode);
-  if (has("#GRAP_MODE=")) ranged(line, 11, 0, 7, grpmode);
-  if (has("#VIS_RESO=")) ranged(line, 10, 1, 100, vis_reso);
-  if (r.config && has("#PROGRAM=")) program_line(line, up, 0);
-  if (r.config && has("#SUBPROG=")) program_line(line, up, 26);
-  if (has("#REPLACE=")) pattern_line(line, up, 0, 9);
-  if (has("#DELETE=")) pattern_line(line, up, 1, 8);
-  if (has("#FIND=")) pattern_line(line, up, 2, 6);
-  if (r.config && has("#MPLAY=")) mplay_line(line);
-  if (has("#RHY_VEL=")) {
-    const char *p = list_after_eq(line);
-    char field[LINE_MAX + 1];
-    for (int i = 1; i <= 15 && next_field(p, field, sizeof field); ++i) {
-      int v = num(field);
-      if (v >= 0 && v <= 127) rhy_vel[i] = static_cast<u8>(v);
-    }
-  }
-  if (has("#FKEY_ST=")) byte_list(list_after_eq(line), stgt_def, 0, 29);
-  if (has("#FKEY_GT=")) byte_list(list_after_eq(line), stgt_def, 10, 29);
-  if (has("#FKEY_VE=")) byte_list(list_after_eq(line), stgt_def, 20, 29);
-  if (has("#KEYST=")) keyst_line(line);
-  if (has("#PALET")) palet_line(line);
-  if (has("#MODULE=")) text_cut(module, value_at(line, 8), 63);
-  if (has("#ID=")) {
-    const char *v = value_at(up, 4);
-    if (str_search(v, "CM64")) mdlflag |= 0x1;
-    if (str_search(v, "SC55")) mdlflag |= 0x2;
-    if (str_search(v, "SC88")) mdlflag |= 0x3;
-    if (str_search(v, "05RW")) mdlflag |= 0x4;
-  }
-  if (has("#MUTE=")) {
-    const char *v = value_at(up, 6);
-    if (str_search(v, "SC55")) r.mute = 3;
-    else if (str_search(v, "CM64")) r.mute = 2;
-    else if (str_search(v, "OFF")) r.mute = 1;
-  }
-  if (has("#INIT=")) {
-    const char *v = value_at(up, 6);
-    if (str_search(v, "SC88")) r.init = 5;
-    else if (str_search(v, "SC55")) r.init = 3;
-    else if (str_search(v, "CM64")) r.init = 2;
-    else if (str_search(v, "OFF")) r.init = 1;
-  }
-  if (has("#LSP_WAIT=")) ranged(line, 10, -1, 15, lsp_wait);
-  if (has("#GROUP")) group_line(line, up);
-  if (has("#CARD_NO=")) ranged(line, 9, 0, 16, card_no);
-  if (has("#PART=")) part_line(r, line, up);
-  if (has("#USER_EXC=")) user_exc_line(line);
-  if (has("#INIT_EXC=")) {
-    char data[LINE_MAX + 1];
-    text_cut(data, value_at(line, 10), LINE_MAX);
-    spcut(data);
-    init_exc_read(data);
-  }
-  if (has("#CARD=")) card_line(r, line);
-  for (const auto &b : bank_keys) {
-    if (!has(b.key)) continue;
-    gs_mode[b.word] = static_cast<u16>(gs_mode[b.word] | b.bits);
-    r.list = LIST_BANK;
-    r.pos = b.start;
-  }
-  if (has("#GS_GMODE=")) {
-    int v = -1;
-    ranged(line, 10, 0, 15, v);
-    if (v >= 0) gs_mode[16] = static_cast<u16>((gs_mode[16] & ~0x0F) | v);
-  }
-  for (const auto &m : mode_keys) {
-    if (!has(m.key)) continue;
-    int v = -1;
-    ranged(line, 9, 0, 15, v);
-    if (v >= 0) gs_mode[m.word] = static_cast<u16>((gs_mode[m.word] & ~0x0F) | v);
-  }
-  if (has("#RHY_AS=")) rhy_as_line(r, line);
-  if (has("#REC_MET")) byte_list(list_after_eq(line), rec_met, 0, 9);
-  if (has("#DEFOFF")) r.list = LIST_NONE;
-  if (r.config && has("#PLAYER=")) {
-    // One hexadecimal digit of flag bits, so that every combination can be
-    // written; a decimal digit keeps its meaning.
-    int flag = hex_digit(value_at(line, 8)[0]);
-    const char *name = value_at(line, 10);
-    if (flag >= 0 && name[0]) {
-      player_flag = flag;
-      text_cut(player_name, name, 1023);
-    }
-  }
-  if (r.config && has("#MIDI_PORT=")) {
-    const char *v = value_at(line, 11);
-    if (v[0]) text_cut(midi_port_name, v, 1023);
+  if (has_key(up, "#END")) return 1;
+  for (const key_action &k : actions) {
+    if (k.config_only && !r.config) continue;
+    if (!k.key || has_key(up, k.key)) k.act(r, line, up);
   }
   // Key bindings and MIDI device lines belong to the host, and act only from
   // configuration files.
