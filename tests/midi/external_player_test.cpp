@@ -89,14 +89,7 @@ struct ExternalPlayer : ::testing::Test {
     rcd->data_len = static_cast<int>(im.size());
   }
   // A one-note song in the song store, for play preparation.
-  void song_in_store() {
-    ASSERT_EQ(size_change(0, 8), 0);
-    const u8 events[] = {60, 48, 24, 100, 0xFE, 0, 0, 0};
-    std::memcpy(trk[0], events, sizeof events);
-    tr_len[0] = 8;
-    mch[0] = 1;
-    trmod[0] = 0;
-  }
+  void song_in_store() { store_track(0, {60, 48, 24, 100, 0xFE, 0, 0, 0}, 1); }
   void TearDown() override {
     if (player_pid > 0) {  // a persistent player ends as a non-persistent one would
       player_flag = 0;

@@ -18,54 +18,25 @@
 #include "midi/player.h"
 #include "midi/player_entries.h"
 #include "support/core_env.h"
+#include "support/midi_record.h"
 #include "support/rcp_builder.h"
 
 namespace quil::test {
 namespace {
 
-std::mutex lock;
-std::vector<std::string> log;
-
-int count() { return 2; }
-int name(int i, char *buf, int size) {
-  if (i < 0 || i > 1) return -1;
-  std::snprintf(buf, static_cast<std::size_t>(size), "D%d", i);
-  return 0;
-}
-midi_uid uid(int i) { return i >= 0 && i < 2 ? static_cast<midi_uid>(i + 1) : 0; }
-int hardware(midi_uid) { return 0; }
-int record(midi_uid d, const u8 *b, int n, u64) {
-  std::string h = std::to_string(d - 1) + ":";
-  char x[4];
-  for (int i = 0; i < n; ++i) std::snprintf(x, sizeof x, " %02X", b[i]), h += x;
-  std::lock_guard<std::mutex> hold(lock);
-  log.push_back(h);
-  return 0;
-}
-void flush() {}
-int soundfont(const char *) { return 0; }
-const midi_host_ops ops = {count, name, uid, hardware, record, record, flush, soundfont};
-
 struct PlayerEntries : ::testing::Test {
   void SetUp() override {
     core_setup();
     player_name[0] = 0;
-    midi_host_install(&ops);
-    CoreMIDISelectDeviceForPort(0, 0);
-    CoreMIDISelectDeviceForPort(1, 1);
-    std::lock_guard<std::mutex> hold(lock);
-    log.clear();
+    midi_record_install();
   }
   void TearDown() override {
     rcd_entry.stop_entry();
-    midi_host_install(nullptr);
+    midi_record_remove();
     rcd->play_state = 0;
     rcd->out_port = 0;
   }
-  std::vector<std::string> taken() {
-    std::lock_guard<std::mutex> hold(lock);
-    return log;
-  }
+  std::vector<std::string> taken() { return midi_recorded(); }
 };
 
 TEST_F(PlayerEntries, PlayStateFollowsTheBuiltInPlayer) {
@@ -78,12 +49,7 @@ TEST_F(PlayerEntries, PlayStateFollowsTheBuiltInPlayer) {
   rcd_entry.play_entry();
   EXPECT_EQ(rcd->play_state, 1);
   // Stopped while its first note sounds.
-  bool sounding = false;
-  for (int i = 0; i < 5000 && !sounding; ++i) {
-    for (const std::string &m : taken()) sounding = sounding || m == "0: 90 3C 64";
-    if (!sounding) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ASSERT_TRUE(sounding);
+  ASSERT_TRUE(midi_wait_recorded("0: 90 3C 64"));
   EXPECT_EQ(rcd->play_state, 1);
   rcd_entry.stop_entry();
   EXPECT_EQ(rcd->play_state, 0);

@@ -52,6 +52,15 @@ void core_setup(int track_kb, int buff_max_bytes) {
   s_output.clear();
 }
 
+void store_track(int t, const std::vector<unsigned char> &events, int ch) {
+  int n = static_cast<int>(events.size());
+  if (size_change(t, n) != 0) std::abort();
+  std::memcpy(trk[t], events.data(), events.size());
+  tr_len[t] = n;
+  mch[t] = static_cast<u8>(ch);
+  trmod[t] = 0;
+}
+
 std::string take_output() {
   std::string out;
   out.swap(s_output);

@@ -10,6 +10,10 @@ namespace quil::test {
 // a track size in KB and a track-area bound in bytes, then empties the song.
 void core_setup(int track_kb = 64, int buff_max_bytes = 9437184);
 
+// Puts events (whole 4-byte events, the end event included) into track t of
+// the song store, with channel byte ch (1-32; 0 off), unmuted.
+void store_track(int t, const std::vector<unsigned char> &events, int ch);
+
 // Text the core has written to the terminal since the last call (and clears it).
 std::string take_output();
 
