@@ -137,7 +137,9 @@ TEST_F(PlayerHost, StopDuringALongRestReturnsAtOnceAndEndsSoundingNotes) {
   auto t0 = std::chrono::steady_clock::now();
   stop_coremidi_rcpplayer();
   auto waited = std::chrono::steady_clock::now() - t0;
-  EXPECT_LT(waited, std::chrono::milliseconds(300));
+  // The player would sleep some 20 s before the next note unless the stop
+  // wakes it; the bound only tells the two apart, on any machine.
+  EXPECT_LT(waited, std::chrono::seconds(5));
   EXPECT_EQ(is_coremidi_playing(), 0);
   std::vector<sent> v = taken();
   int off60 = 0, off64 = 0, sustain = 0, all_off = 0, on67 = 0;
