@@ -21,6 +21,7 @@
 #include "ui/yes_no.h"
 #include "ui/function_key_sets.h"
 #include "external/external_programs.h"
+#include "play/play_position.h"
 
 namespace quil {
 
@@ -112,10 +113,15 @@ void com_sel() {
     int shift = (code >> 8) & 0xFF, c = code & 0xFF;
     if (c >= 'a' && c <= 'z') c -= 32;
 
-    if (c == KEY_XF1 || c == KEY_XF2) {
-      // Playing from the menu (poplay of the editor utilities) is not built
-      // yet; the keys do nothing until then.
-      if (!(shift & SHIFT)) continue;
+    // XF1: the current track alone from its start, XF2: the whole song;
+    // with SHIFT from a measure asked for.
+    if (c == KEY_XF1) {
+      poplay(0, shift & SHIFT ? PLAY_TRACK_ASKED : PLAY_TRACK_FROM_POS);
+      continue;
+    }
+    if (c == KEY_XF2) {
+      poplay(0, shift & SHIFT ? PLAY_SONG_ASKED : PLAY_SONG_FROM_POS);
+      continue;
     }
     int command = letter_command(c, shift);
     if (c >= 'A' && c <= 'Z' && (shift & OPT1)) {
