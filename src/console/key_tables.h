@@ -22,6 +22,32 @@ enum : int {
   HOST_HELP = 0xF746,
 };
 
+// X68000 key numbers (the high byte of a key code) that screens test.
+enum : int {
+  XK_ESC = 0x01,
+  XK_CARET = 0x0D,  // the "^" key
+  XK_BS = 0x0F,
+  XK_TAB = 0x10,
+  XK_CLOSE_BRACKET = 0x29,  // the "]" key
+  XK_HOME = 0x36,
+  XK_DEL = 0x37,
+  XK_ROLL_UP = 0x38,
+  XK_ROLL_DOWN = 0x39,
+  XK_UNDO = 0x3A,
+  XK_LEFT = 0x3B,
+  XK_UP = 0x3C,
+  XK_RIGHT = 0x3D,
+  XK_DOWN = 0x3E,
+  XK_CLR = 0x3F,
+  XK_HELP = 0x54,
+  XK_XF1 = 0x55,  // XF1-XF5: 0x55-0x59
+  XK_XF5 = 0x59,
+  XK_KANA = 0x5A,
+  XK_INS = 0x5E,
+  XK_F1 = 0x63,  // F1-F10: 0x63-0x6C
+  XK_F10 = 0x6C,
+};
+
 // Modifier bits of a binding.
 constexpr u32 BIND_CONTROL = 2;
 constexpr u32 BIND_OPTION = 4;

@@ -29,6 +29,16 @@ int real_po(int pos, int n) {
   return pos < 0 ? 0 : pos;
 }
 
+int line_start(int pos) {
+  const u8 *ev = trk[track];
+  int len = trk_bytes(track);
+  if (pos > len - EVENT) pos = len - EVENT;
+  if (pos < 0) return 0;
+  pos &= ~(EVENT - 1);
+  while (pos > 0 && ev[pos] == EV_CONTINUE) pos -= EVENT;
+  return pos;
+}
+
 int real_cy(int a, int b) {
   int n = 0;
   while (b > a && b > 0) {

@@ -5,6 +5,7 @@
 
 #include "console/iocs.h"
 #include "console/key_calls.h"
+#include "console/key_tables.h"
 #include "core/config_tables.h"
 #include "core/event_model.h"
 #include "core/message.h"
@@ -24,20 +25,10 @@ namespace quil {
 
 namespace {
 
-enum : int {
-  K_ESC = 0x01, K_BS = 0x0F, K_TAB = 0x10, K_HOME = 0x36, K_DEL = 0x37, K_ROLL_UP = 0x38,
-  K_ROLL_DOWN = 0x39, K_UNDO = 0x3A, K_LEFT = 0x3B, K_UP = 0x3C, K_RIGHT = 0x3D, K_DOWN = 0x3E,
-  K_CLR = 0x3F, K_HELP = 0x54, K_KANA = 0x5A, K_F1 = 0x63, K_F2 = 0x64,
-};
-
-constexpr int SHIFT = 1, CTRL = 2, OPT1 = 4;
-
 bool s_refresh = true;   // header and labels drawn again on the next turn
 bool s_restart = false;  // the screen is built anew on the next turn
 int s_keep_meas = -1;    // the place kept while flipping through tracks
 int s_keep_step = 0;
-
-int end_pos() { return trk_bytes(track) - EVENT; }
 
 void save_cursor() {
   int *c = saved_cursor(track);
@@ -55,15 +46,17 @@ void start() {
   _iocs_b_clr_al();
   edfield(1);
   fnc_dis(0);
+  // References that fail the check are mended before anything is drawn.
+  same_check(0, trk_bytes(track));
   const int *c = saved_cursor(track);
   ed.top = c[0];
   ed.col = c[1] & 3;
   ed.row = c[2];
-  int e = end_pos();
+  int e = ed_end();
   // A saved cursor from an older state of the track is brought back onto
   // a line head inside it.
   if (ed.top < 0 || ed.top > e || (ed.top & 3)) ed.top = 0;
-  ed.top = real_po(real_ad(ed.top, 0), 0);
+  ed.top = line_start(ed.top);
   if (ed.row < 0 || ed.row > WIN_ROWS - 1) ed.row = 0;
   if (real_ad(ed.top, ed.row) > e) {
     ed.top = -1;
@@ -71,7 +64,6 @@ void start() {
   } else {
     ed_redraw();
   }
-  same_check(0, trk_bytes(track));
   // The graphics view (gra) and following the player (sttrc) come with the
   // score view and the editor utilities.
   s_refresh = true;
@@ -93,12 +85,12 @@ void switch_track(int t) {
 // The line of the kept measure and step in the current track.
 int kept_pos(bool by_time) {
   int p = meas_add(s_keep_meas);
-  if (p < 0) return end_pos();
+  if (p < 0) return ed_end();
   return by_time ? sttm_ad(p, s_keep_step) : step_ad(p, s_keep_step);
 }
 
 void next_track(int dir) {
-  bool by_time = (ed_shift & (SHIFT | CTRL | OPT1)) == CTRL;
+  bool by_time = (ed_shift & (SFT_SHIFT | SFT_CTRL | SFT_OPT1)) == SFT_CTRL;
   int pos = ed.pos();
   if (s_keep_meas < 0) {
     s_keep_meas = meas_no(pos);
@@ -161,7 +153,7 @@ void prev_page() {
 }
 
 void next_page() {
-  int e = end_pos();
+  int e = ed_end();
   int nt = real_ad(ed.top, WIN_ROWS);
   if (nt <= e) {
     if (real_ad(nt, WIN_ROWS - 1) >= e) {
@@ -211,7 +203,7 @@ void switch_half(bool same) {
 // SHIFT + L / SHIFT + S: the song is loaded or saved as from the main menu,
 // then the editor starts over on the current track.
 bool song_file_key(int c) {
-  if (!(ed_shift & SHIFT) || (c != 'L' && c != 'S')) return false;
+  if (!(ed_shift & SFT_SHIFT) || (c != 'L' && c != 'S')) return false;
   save_cursor();
   int half = edit_scr;
   edit_scr = 0;
@@ -235,14 +227,14 @@ bool song_file_key(int c) {
 // copy dropped when the program's result replaced the song or the track);
 // when nothing ran its message stays.
 bool option_key(int c) {
-  if (!(ed_shift & OPT1) || !(c == '@' || (c >= 'A' && c <= 'Z'))) return false;
+  if (!(ed_shift & SFT_OPT1) || !(c == '@' || (c >= 'A' && c <= 'Z'))) return false;
   save_cursor();
   int half = edit_scr;
   int pos = ed.pos();
   if (c == '@') {
     option22(-1, FROM_EDITOR, pos, half);
   } else {
-    bool shift = ed_shift & SHIFT;
+    bool shift = ed_shift & SFT_SHIFT;
     if (cnfflag & CNF_TEDT_OPT_ON) shift = !shift;
     edit_scr = 0;
     cons_md(0);
@@ -267,65 +259,54 @@ bool option_key(int c) {
 // Keys that move the cursor, the window or to another track.
 int move_key(int c, int k) {
   int s = ed_shift;
-  if (k == K_UP || c == 5) {
-    if (s & OPT1) roll_up(&ed.top, &ed.row);
+  bool any = s & (SFT_SHIFT | SFT_CTRL | SFT_OPT1);
+  if (k == XK_UP || c == CH_UP) {
+    if (s & SFT_OPT1) roll_up(&ed.top, &ed.row);
     else cur_up(&ed.top, &ed.row);
-  } else if (k == K_DOWN || c == 24) {
-    if (s & OPT1) roll_down(&ed.top, &ed.row);
+  } else if (k == XK_DOWN || c == CH_DOWN) {
+    if (s & SFT_OPT1) roll_down(&ed.top, &ed.row);
     else cur_down(&ed.top, &ed.row);
-  } else if (k == K_LEFT || c == 19) {
-    if (k == K_LEFT && (s & (SHIFT | CTRL | OPT1))) {
-      next_track(-1);
-    } else if (ed.col > 0) {
-      --ed.col;
-    } else if (ed.pos() > 0) {
-      cur_up(&ed.top, &ed.row);
-      ed.col = 3;
-    }
-  } else if (k == K_RIGHT || c == 4 || c == ' ') {
-    if (k == K_RIGHT && (s & (SHIFT | CTRL | OPT1))) {
-      next_track(1);
-    } else if (ed.col < 3) {
-      ++ed.col;
-    } else if (ed.pos() < end_pos()) {
-      cur_down(&ed.top, &ed.row);
-      ed.col = 0;
-    }
+  } else if (k == XK_LEFT || c == CH_LEFT) {
+    if (k == XK_LEFT && any) next_track(-1);
+    else field_left();
+  } else if (k == XK_RIGHT || c == CH_RIGHT || c == ' ') {
+    if (k == XK_RIGHT && any) next_track(1);
+    else field_right();
   } else if (c == 23) {
     roll_up(&ed.top, &ed.row);
   } else if (c == 26) {
     roll_down(&ed.top, &ed.row);
-  } else if (k == K_ROLL_DOWN || c == 18) {
-    if (s & SHIFT) roll_up(&ed.top, &ed.row);
-    else if (s & OPT1) measure_move(-1);
+  } else if (k == XK_ROLL_DOWN || c == 18) {
+    if (s & SFT_SHIFT) roll_up(&ed.top, &ed.row);
+    else if (s & SFT_OPT1) measure_move(-1);
     else prev_page();
-  } else if (k == K_ROLL_UP || c == 3) {
-    if (s & SHIFT) roll_down(&ed.top, &ed.row);
-    else if (s & OPT1) measure_move(1);
+  } else if (k == XK_ROLL_UP || c == 3) {
+    if (s & SFT_SHIFT) roll_down(&ed.top, &ed.row);
+    else if (s & SFT_OPT1) measure_move(1);
     else next_page();
-  } else if (k == K_HOME) {
+  } else if (k == XK_HOME) {
     // SHIFT + HOME, the jump to the playing line, comes with sttrc.
-    if (!(s & SHIFT)) {
+    if (!(s & SFT_SHIFT)) {
       ed.row = 0;
       ed.col = 0;
     }
-  } else if (k == K_F1 && !(s & (SHIFT | OPT1))) {
+  } else if (k == XK_F1 && !(s & (SFT_SHIFT | SFT_OPT1))) {
     ed.top = ed.row = ed.col = 0;
     ed_redraw();
-  } else if (k == K_F2 && !(s & (SHIFT | OPT1))) {
-    if (ed.top != end_pos()) ed_place(end_pos(), 20);
+  } else if (k == XK_F1 + 1 && !(s & (SFT_SHIFT | SFT_OPT1))) {
+    if (ed.top != ed_end()) ed_place(ed_end(), 20);
   } else if (c == 14) {
     measure_move(1);
   } else if (c == 2) {
     measure_move(-1);
-  } else if (k == K_TAB && !(s & (SHIFT | CTRL))) {
+  } else if (k == XK_TAB && !(s & (SFT_SHIFT | SFT_CTRL))) {
     jump_measure();
   } else if (c == 20) {
     jump_track();
-  } else if ((s & OPT1) && pad_track(k)) {
+  } else if ((s & SFT_OPT1) && pad_track(k)) {
     // Switched by the numeric keypad.
   } else if (c == 'W') {
-    switch_half(s & SHIFT);
+    switch_half(s & SFT_SHIFT);
   } else {
     return 0;
   }
@@ -368,12 +349,14 @@ void trk_ed() {
       s_restart = false;
       start();
     }
+    // No key leaves the window on a continuation event or past the end.
+    if (ed_fix_top()) ed_redraw();
     int pos = ed.pos();
     int cls = line_class(pos);
     field_cursor(ed.row, ed.col, cls);
     if (s_refresh) {
       s_refresh = false;
-      fnc_dis(ed_shift & SHIFT ? 1 : 0);
+      fnc_dis(ed_shift & SFT_SHIFT ? 1 : 0);
       trk_free(pos);
     }
     // The graphics view's redraw (gra, after tm_lag) and MIDI input come
@@ -382,9 +365,9 @@ void trk_ed() {
     field_cursor(ed.row, ed.col, cls);
     int c = code & 0xFF, k = (code >> 8) & 0x7F;
     if (c >= 'a' && c <= 'z') c -= 32;
-    if (!(ed_shift & (CTRL | OPT1))) s_keep_meas = -1;
+    if (!(ed_shift & (SFT_CTRL | SFT_OPT1))) s_keep_meas = -1;
     int old_track = track;
-    if (k == K_ESC || (c == 27 && k == 0)) {
+    if (k == XK_ESC || (c == CH_ESC && k == 0)) {
       if (cplen < 0) {
         cplen = 0;
         ed_redraw();

@@ -21,7 +21,15 @@ void trk_ed();
 // the editor's screen.
 void trk_ed_end(int top, int col, int row);
 
+// The event at pos of the current track, and the position of its end event.
+u8 *ed_ev(int pos);
+int ed_end();
+
 // Cursor and window.
+// Puts the window top on the head of its line and the cursor row inside
+// the track (a top kept from an older state of the track may stand on a
+// continuation event or past the end); true when it moved anything.
+bool ed_fix_top();
 void cur_up(int *top, int *row);
 void cur_down(int *top, int *row);
 void roll_up(int *top, int *row);
@@ -29,8 +37,12 @@ void roll_down(int *top, int *row);
 // Places the target position (negative: the end event) up to n lines below
 // the window top, redraws and returns its row; the new top is in *top.
 int padjust(int *top, int n);
-// Places position p on window row `row` (or as near as the track allows).
+// Places the line of position p on window row `row` (or as near as the
+// track allows).
 void ed_place(int p, int row);
+// LEFT and RIGHT: the previous or next field, across line ends.
+void field_left();
+void field_right();
 // Redraws the window from window row `from` down.
 void ed_redraw(int from = 0);
 
@@ -57,6 +69,14 @@ int same_check(int pos, int len);
 // True when measure number v (1-based) may be referenced from a line of
 // measure number own.
 bool same_ok(int v, int own);
+// Writes the reference to measure number v (1-based) into the same-measure
+// event e; the file-offset bits are cleared.
+void same_set(u8 *e, int v);
+// The measure number of a same-measure line at pos, typed at console
+// column col with field mode `mode` into buf (which may hold the first
+// character); asked again after "Invalid measure number." until it is
+// valid. 0 after ESC.
+int same_ask(int pos, int col, int mode, char *buf);
 
 // The undo copy is kept while the editor is left and dropped on return
 // when its track was replaced meanwhile (a song load, a track operation).

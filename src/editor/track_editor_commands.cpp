@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "console/iocs.h"
+#include "console/key_tables.h"
 #include "core/config_tables.h"
 #include "core/event_model.h"
 #include "core/message.h"
@@ -11,6 +12,7 @@
 #include "editor/track_editor.h"
 #include "editor/track_screen.h"
 #include "midi/module_control.h"
+#include "song/song_screen.h"
 #include "transform/same_shift.h"
 #include "ui/scale_select.h"
 #include "ui/toolkit_help.h"
@@ -22,18 +24,11 @@ namespace quil {
 
 namespace {
 
-enum : int {
-  K_BS = 0x0F, K_CARET = 0x0D, K_DEL = 0x37, K_UNDO = 0x3A, K_CLR = 0x3F, K_HELP = 0x54,
-  K_F6 = 0x68, K_F7 = 0x69, K_F8 = 0x6A, K_F9 = 0x6B, K_F10 = 0x6C, K_XF5 = 0x59,
-};
-constexpr int SHIFT = 1, CTRL = 2, OPT1 = 4;
 constexpr int LINE_BUFFER = 1020;  // bytes of the line buffer
 constexpr int DOUBLE_MAX = 4096;   // longest line DOUBLE copies
 
 int cpcy = 0;  // window row of the mark
 
-u8 *ev_at(int pos) { return trk[track] + pos; }
-int end_pos() { return trk_bytes(track) - EVENT; }
 
 // After an inserted line the cursor moves down so that it stays on its line.
 void inserted() {
@@ -62,19 +57,19 @@ void repeat_end() {
     return;
   }
   if (v < 0) v = 0;
-  ev_at(ed.pos())[1] = static_cast<u8>(v > 255 ? 255 : v);
+  ed_ev(ed.pos())[1] = static_cast<u8>(v > 255 ? 255 : v);
   inserted();
 }
 
 void music_key() {
   msg("Music Key");
   int pos = ed.pos();
-  u8 *e = ev_at(pos);
+  u8 *e = ed_ev(pos);
   if (e[0] == EV_MUSIC_KEY) {
     int k = scale_sel(22, ed.row + WIN_TOP, e[1]);
     ed_sync_shift();
     msg_clr();
-    if (k >= 0) ev_at(pos)[1] = static_cast<u8>(k);
+    if (k >= 0) ed_ev(pos)[1] = static_cast<u8>(k);
     ed_changed();
     return;
   }
@@ -88,61 +83,50 @@ void music_key() {
     ed_changed();
     return;
   }
-  ev_at(ed.pos())[1] = static_cast<u8>(k);
+  ed_ev(ed.pos())[1] = static_cast<u8>(k);
   inserted();
 }
 
 void same_measure() {
   ed_backup();
   if (insert_event(EV_SAME_MEASURE) != 0) return;
-  for (;;) {
-    msg("SAME MEAS");
-    int v = ed_number_field(22, 0, 0x903);
-    if (es) {
-      msg_clr();
-      ed_restore();
-      ed_changed();
-      return;
-    }
-    int pos = ed.pos();
-    if (same_ok(v, meas_no(pos))) {
-      u8 *e = ev_at(pos);
-      e[1] = static_cast<u8>((v - 1) & 0xFF);
-      e[2] = static_cast<u8>((v - 1) >> 8);
-      e[3] = 0;
-      msg_clr();
-      inserted();
-      return;
-    }
-    msg("Invalid measure number.");
-    _iocs_b_locate(0, 0);
+  msg("SAME MEAS");
+  char buf[8] = "";
+  int v = same_ask(ed.pos(), 22, 0x903, buf);
+  msg_clr();
+  if (!v) {
+    ed_restore();
+    ed_changed();
+    return;
   }
+  same_set(ed_ev(ed.pos()), v);
+  inserted();
 }
 
 void double_line() {
   static u8 line[DOUBLE_MAX];
   int pos = ed.pos();
-  if (pos >= end_pos()) return;
+  if (pos >= ed_end()) return;
   int n = line_len(pos);
   if (n > DOUBLE_MAX) {
     msg("The line is too long to copy.");
     return;
   }
-  std::memcpy(line, ev_at(pos), static_cast<std::size_t>(n));
+  std::memcpy(line, ed_ev(pos), static_cast<std::size_t>(n));
   if (ed_insert(pos, line, n) != 0) return;
   inserted();
 }
 
 void delete_line() {
   int pos = ed.pos();
-  u8 code = ev_at(pos)[0];
-  if (pos >= end_pos() || code == EV_END || code == EV_CONTINUE) return;
+  u8 code = ed_ev(pos)[0];
+  if (pos >= ed_end() || code == EV_END || code == EV_CONTINUE) return;
   int n = line_len(pos);
   if (n > LINE_BUFFER) {
     msg("The line is too long for the line buffer.");
     return;
   }
-  std::memcpy(lcbuf, ev_at(pos), static_cast<std::size_t>(n));
+  std::memcpy(lcbuf, ed_ev(pos), static_cast<std::size_t>(n));
   lcbuf[1024] = static_cast<u8>(n / EVENT - 1);
   ed_delete(pos, n);
   ed_changed();
@@ -222,11 +206,11 @@ void paste(bool reversed) {
 void same_view() {
   static int table[MEASURE_TABLE];
   int pos = ed.pos();
-  const u8 *e = ev_at(pos);
+  const u8 *e = ed_ev(pos);
   if (e[0] != EV_SAME_MEASURE) return;
   int k = add_set(track, table, MEASURE_TABLE);
   int m = same_index(e);
-  if (m >= k || m >= MEASURE_TABLE || table[m] >= end_pos()) return;
+  if (m >= k || m >= MEASURE_TABLE || table[m] >= ed_end()) return;
   int start = table[m];
   grpmode = 0;
   int own = edit_scr;
@@ -241,6 +225,16 @@ void same_view() {
   edit_scr = own;
   cons_md(1);
   _iocs_b_clr_al();
+  ed_redraw();
+}
+
+// The editor's screen after the help viewer used the whole lower page:
+// the banner with the sizes and the input mode, the frame and the window.
+void rebuild_screen() {
+  _iocs_b_clr_al();
+  logo(512);
+  inmd_disp();
+  edfield(1);
   ed_redraw();
 }
 
@@ -260,7 +254,7 @@ void mark() {
 
 int ed_edit_key(int, int c, int k) {
   int s = ed_shift;
-  if (c == '*' && !(s & OPT1)) {
+  if (c == '*' && !(s & SFT_OPT1)) {
     if (insert_event(EV_MEASURE_END) == 0) inserted();
   } else if (c == '[') {
     if (insert_event(EV_REPEAT_START) == 0) inserted();
@@ -268,65 +262,68 @@ int ed_edit_key(int, int c, int k) {
     repeat_end();
   } else if (c == 'K') {
     music_key();
-  } else if (k == K_CARET && !(s & (SHIFT | CTRL))) {
+  } else if (k == XK_CARET && !(s & (SFT_SHIFT | SFT_CTRL))) {
     same_measure();
-  } else if (k == K_CARET) {
+  } else if (k == XK_CARET) {
     // SHIFT: same-measure compression (same_meas_conv); CTRL: expansion of
     // the references (same_meas_extr). Both come with the track
     // transformations and the editor utilities.
-  } else if (k == K_F10 && !(s & (SHIFT | OPT1))) {
+  } else if (k == XK_F10 && !(s & (SFT_SHIFT | SFT_OPT1))) {
     double_line();
-  } else if (k == K_DEL || c == 25) {
+  } else if (k == XK_DEL || c == 25) {
     delete_line();
-  } else if (k == K_BS || c == 8) {
+  } else if (k == XK_BS || c == 8) {
     if (ed.pos() > 0) {
       cur_up(&ed.top, &ed.row);
       delete_line();
     }
-  } else if (k == K_UNDO || (c == 12 && k != K_CLR)) {
+  } else if (k == XK_UNDO || (c == 12 && k != XK_CLR)) {
     insert_line_buffer();
-  } else if (k == K_F6 && !(s & OPT1)) {
-    if (s & SHIFT) {
+  } else if (k == XK_F1 + 5 && !(s & SFT_OPT1)) {
+    if (s & SFT_SHIFT) {
       undobuf(0);
       msg("Set undo buffer");
     } else {
       mark();
     }
-  } else if (k == K_F7 && !(s & OPT1)) {
-    if (s & SHIFT) {
+  } else if (k == XK_F1 + 6 && !(s & SFT_OPT1)) {
+    if (s & SFT_SHIFT) {
       undobuf(1);
       trk_cluc();
       if (cplen < 0) cplen = 0;
-      if (real_ad(ed.top, ed.row) > end_pos()) ed_place(end_pos(), 18);
-      else ed_redraw();
+      // The window top kept its byte offset, which in the other version
+      // of the track may lie inside a line.
+      if (ed.top > ed_end() || real_ad(ed.top, ed.row) > ed_end()) ed_place(ed_end(), 18);
+      else {
+        ed.top = line_start(ed.top);
+        ed_redraw();
+      }
     } else {
       delete_range();
     }
-  } else if (k == K_F8 && !(s & OPT1)) {
+  } else if (k == XK_F1 + 7 && !(s & SFT_OPT1)) {
     // SHIFT: MIX PST. merges the copy buffer into the track in time order
     // with trk_mix_sub, which comes with the track transformations.
-    if (!(s & SHIFT) && copy_range()) ed_redraw();
-  } else if (k == K_F9 && !(s & OPT1)) {
-    paste(s & SHIFT);
+    if (!(s & SFT_SHIFT) && copy_range()) ed_redraw();
+  } else if (k == XK_F1 + 8 && !(s & SFT_OPT1)) {
+    paste(s & SFT_SHIFT);
   } else if (c == ':') {
     inpmode = static_cast<u8>((inpmode + 1) % 6);
     inmd_disp();
     // MIDI input is flushed here (midi_clr) once MIDI note input exists.
-  } else if (k == K_HELP) {
-    help();
+  } else if (k == XK_HELP) {
+    // Without a help file its message stays and the screen is left alone.
+    if (help() == 0) rebuild_screen();
     ed_sync_shift();
-    _iocs_b_clr_al();
-    edfield(1);
-    ed_redraw();
   } else if (c == 22) {
     same_view();
-  } else if (k == K_CLR) {
+  } else if (k == XK_CLR) {
     grpmode = 0;
   } else if (c == 'Z') {
     timtra();
-  } else if (k == K_XF5) {
-    // Stop playing. The host reaches XF5 only with modifiers held (OPT.1
-    // and F5, CTRL and OPT.1 and 5), so they do not change what it does.
+  } else if (k == XK_XF5) {
+    // Stop playing. The host reaches XF5 only with modifiers held (CTRL and
+    // OPT.1 and 5, or a #KEY_ binding), so they do not change what it does.
     all_note_off(2);
   } else {
     return 0;

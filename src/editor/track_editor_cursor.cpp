@@ -17,16 +17,29 @@ namespace quil {
 ed_cursor ed;
 int ed_shift = 0;
 
-namespace {
+u8 *ed_ev(int pos) { return trk[track] + pos; }
 
-int end_pos() { return trk_bytes(track) - EVENT; }
-
-}  // namespace
+int ed_end() {
+  int e = trk_bytes(track) - EVENT;
+  return e < 0 ? 0 : e;
+}
 
 int ed_cursor::pos() const {
   int p = real_ad(top, row);
-  int e = end_pos();
-  return p > e ? (e < 0 ? 0 : e) : p;
+  int e = ed_end();
+  return p > e ? e : p;
+}
+
+bool ed_fix_top() {
+  int e = ed_end();
+  int top = ed.top < 0 || ed.top > e ? e : line_start(ed.top);
+  int row = ed.row < 0 ? 0 : ed.row > WIN_ROWS - 1 ? WIN_ROWS - 1 : ed.row;
+  // Rows below the end event hold nothing: the cursor goes up to it.
+  if (real_ad(top, row) > e) row = real_cy(top, e);
+  bool moved = top != ed.top || row != ed.row;
+  ed.top = top;
+  ed.row = row;
+  return moved;
 }
 
 void ed_redraw(int from) {
@@ -36,8 +49,8 @@ void ed_redraw(int from) {
 }
 
 void ed_place(int p, int row) {
-  int e = end_pos();
-  if (p < 0 || p > e) p = e;
+  int e = ed_end();
+  p = p < 0 || p > e ? e : line_start(p);
   if (row < 0) row = 0;
   if (row > WIN_ROWS - 1) row = WIN_ROWS - 1;
   ed.top = real_po(p, row);
@@ -46,8 +59,8 @@ void ed_place(int p, int row) {
 }
 
 int padjust(int *top, int n) {
-  int e = end_pos();
-  int target = *top < 0 || *top > e ? e : *top;
+  int e = ed_end();
+  int target = *top < 0 || *top > e ? e : line_start(*top);
   if (trk_bytes(track) < 100) n = WIN_ROWS - 1;
   *top = real_po(target, n);
   int row = real_cy(*top, target);
@@ -66,7 +79,7 @@ void cur_up(int *top, int *row) {
 
 void cur_down(int *top, int *row) {
   int p = real_ad(*top, *row);
-  if (p >= end_pos()) return;
+  if (p >= ed_end()) return;
   if (*row < WIN_ROWS - 1) {
     ++*row;
   } else {
@@ -88,12 +101,30 @@ void roll_up(int *top, int *row) {
 
 // The window moves one line towards the track end.
 void roll_down(int *top, int *row) {
-  if (*top < end_pos()) {
+  if (*top < ed_end()) {
     *top = real_ad(*top, 1);
     if (*row > 0) --*row;
     trk_dis(WIN_TOP, *top, WIN_ROWS);
   }
   snsclr();
+}
+
+void field_left() {
+  if (ed.col > 0) {
+    --ed.col;
+  } else if (ed.pos() > 0) {
+    cur_up(&ed.top, &ed.row);
+    ed.col = 3;
+  }
+}
+
+void field_right() {
+  if (ed.col < 3) {
+    ++ed.col;
+  } else if (ed.pos() < ed_end()) {
+    cur_down(&ed.top, &ed.row);
+    ed.col = 0;
+  }
 }
 
 int ed_key() {

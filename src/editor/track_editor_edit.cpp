@@ -9,10 +9,12 @@
 #include "core/message.h"
 #include "core/settings.h"
 #include "core/song_store.h"
+#include "core/text_util.h"
 #include "editor/track_editor.h"
 #include "editor/track_screen.h"
 #include "transform/same_shift.h"
 #include "transform/track_shift.h"
+#include "ui/toolkit_input.h"
 #include "ui/toolkit_keys.h"
 
 namespace quil {
@@ -38,6 +40,8 @@ int s_backup_size = 0;
 // Offsets of a referenced measure must fit the 16-bit offset field of an
 // RCP file, whose track data start after a 44-byte header.
 constexpr int SAME_OFFSET_LIMIT = 65492;
+// Measures a reference may name: 1-1024.
+constexpr int SAME_MEASURES_MAX = 1024;
 
 int undo_len = 0;
 int undof = -1;
@@ -133,20 +137,50 @@ bool same_ok(int v, int own) {
   return trk[track][start] != EV_SAME_MEASURE;
 }
 
+void same_set(u8 *e, int v) {
+  e[1] = static_cast<u8>((v - 1) & 0xFF);
+  e[2] = static_cast<u8>((v - 1) >> 8);
+  e[3] = 0;
+}
+
+int same_ask(int pos, int col, int mode, char *buf) {
+  for (;;) {
+    ed_text_field(col, buf, mode | IN_NUMERIC);
+    if (es) return 0;
+    int v = str_val(buf);
+    if (same_ok(v, meas_no(pos))) return v;
+    // The message stays while the number is asked again.
+    msg("Invalid measure number.");
+  }
+}
+
 int same_check(int pos, int len) {
-  int bad = 0;
-  for (int p = pos < 0 ? 0 : pos; p < pos + len && p < trk_bytes(track); p += EVENT) {
-    u8 *e = trk[track] + p;
-    if (e[0] != EV_SAME_MEASURE || same_ok(same_index(e) + 1, meas_no(p))) continue;
+  // One walk from the track start: the measure number and the first
+  // positions of the measures a reference may name (1-1024) are kept as
+  // the walk goes, so the check stays linear in the track length.
+  static int starts[SAME_MEASURES_MAX];
+  int from = pos < 0 ? 0 : pos, to = pos + len;
+  int meas = 1, bad = 0;
+  starts[0] = 0;
+  for (int p = 0; p < to && p < trk_bytes(track); p += EVENT) {
+    u8 *ev = trk[track];
+    if (p > 0 && (is_boundary(ev[p - EVENT]) || ev[p] == EV_SAME_MEASURE)) {
+      if (meas < SAME_MEASURES_MAX) starts[meas] = p;
+      ++meas;
+    }
+    if (p < from || ev[p] != EV_SAME_MEASURE) continue;
+    int v = same_index(ev + p) + 1;
+    if (v < meas && starts[v - 1] < SAME_OFFSET_LIMIT && ev[starts[v - 1]] != EV_SAME_MEASURE) continue;
     ++bad;
     // A measure end in its place; after ordinary events a second one keeps
     // the empty measure the reference stood for, so later numbers stay.
-    bool after_run = p > 0 && trk[track][p - EVENT] <= EV_LAST_INNER;
-    e[0] = EV_MEASURE_END;
-    e[1] = e[2] = e[3] = 0;
-    if (after_run && trk_shift(p, EVENT) == 0) {
-      p += EVENT;
-      ++len;
+    bool after_run = p > 0 && ev[p - EVENT] <= EV_LAST_INNER;
+    ev[p] = EV_MEASURE_END;
+    ev[p + 1] = ev[p + 2] = ev[p + 3] = 0;
+    if (after_run) {
+      // The measure end closes the run before it: no measure starts here.
+      --meas;
+      if (trk_shift(p, EVENT) == 0) to += EVENT;
     }
   }
   if (bad) {

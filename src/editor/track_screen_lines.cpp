@@ -48,11 +48,111 @@ bool tied(const u8 *ev, int pos, int len) {
   return false;
 }
 
-void generic(line_buf &b, const u8 *e) {
-  b.num(e[0], 7);
-  b.num(e[1], 6);
-  b.num(e[2], 6);
-  b.num(e[3], 6);
+// Events shown as a name and their values: the width of the first value
+// (b1), and whether b2 and b3 follow (each in six places).
+struct named_line {
+  int code;
+  const char *name;
+  int w1;
+  int values;  // 1: b1; 2: b1 b2; 3: b1 b2 b3
+};
+const named_line named_lines[] = {
+    {EV_TR_EXCLU, "Tr.Exclu", 5, 3}, {EV_KEYSCAN, "KeyScan", 6, 2}, {EV_TEMPO, "TEMPO", 8, 3},
+    {EV_AFTER_C, "AFTER C.", 5, 2},  {EV_AFTER_K, "AFTER K.", 5, 3},
+};
+
+const named_line *named_line_of(int code) {
+  for (const named_line &n : named_lines)
+    if (n.code == code) return &n;
+  return nullptr;
+}
+
+void values(line_buf &b, const u8 *e, int w1, int n) {
+  b.num(e[1], w1);
+  if (n > 1) b.num(e[2], 6);
+  if (n > 2) b.num(e[3], 6);
+}
+
+void note_line(line_buf &b, const u8 *ev, int pos, int len, int key) {
+  const u8 *e = ev + pos;
+  bool rest = e[2] == 0 || e[3] == 0;
+  b.add(rest ? "   " : key < 0 ? keystr(e[0]) : keystr1(e[0], key));
+  b.num(e[0], 4);
+  values(b, e, 6, 3);
+  if (tied(ev, pos, len)) b.s[19] = '*';
+}
+
+// Roland base, parameter and device: b2 and b3 in hexadecimal with
+// "#ROL_HEX=ON".
+void roland_line(line_buf &b, const u8 *e) {
+  static const char *const names[3] = {"Rol.Base", "Rol.Para", "Rol.Dev#"};
+  b.add(names[e[0] - 0xDD]);
+  if (!(cmdflag & CMD_ROL_HEX_ON)) return values(b, e, 5, 3);
+  b.num(e[1], 5);
+  b.add("   ");
+  b.add(hex_s(e[2], 2));
+  b.add("H   ");
+  b.add(hex_s(e[3], 2));
+  b.add("H");
+}
+
+// PROGRAM and BankProg: the program text, long when ST is 0; false when
+// the ST field is not to be blanked.
+bool program_line(line_buf &b, const u8 *e, int pos) {
+  bool bankprog = e[0] == EV_BANKPROG;
+  b.add(bankprog ? "BankProg" : "PROGRAM ");
+  int ch = bankprog ? channele_no(pos) : e[3];
+  int bank = bankprog ? e[3] : bank_no(pos);
+  int with_bank = bankprog ? 2 : 0;
+  if (e[1] == 0) {
+    b.add(prog_name(ch, bank, e[2], with_bank | 1));
+    return false;
+  }
+  b.num(e[1], 5);
+  b.add(prog_name(ch, bank, e[2], with_bank));
+  return true;
+}
+
+// " [" + 22 blanks + "]": two characters an event from index 3; an
+// eleventh event fills the last two places, later ones are not shown.
+void comment_line(line_buf &b, const u8 *ev, int pos, int len) {
+  b.add(" [                      ]");
+  int i = 3;
+  for (int p = pos; p < len && i < 25; p += EVENT) {
+    if (p > pos && ev[p] != EV_CONTINUE) break;
+    b.s[i++] = ev[p + 2] ? static_cast<char>(ev[p + 2]) : ' ';
+    b.s[i++] = ev[p + 3] ? static_cast<char>(ev[p + 3]) : ' ';
+  }
+}
+
+// The lines that take no time: music key, comment, repeats, same measure,
+// measure end, end of track. False for another code.
+bool structure_line(line_buf &b, const u8 *ev, int pos, int len) {
+  const u8 *e = ev + pos;
+  switch (e[0]) {
+    case EV_MUSIC_KEY:
+      b.add("Music Key ");
+      b.add(scale_str(e[1]));
+      return true;
+    case EV_COMMENT: comment_line(b, ev, pos, len); return true;
+    case EV_REPEAT_END:
+      b.add("      ]");
+      b.num(e[1] ? e[1] : 256, 6);
+      return true;
+    case EV_REPEAT_START: b.add("Repeat["); return true;
+    case EV_SAME_MEASURE:
+      b.add("=========");
+      b.num(same_index(e) + 1, 4);
+      b.add(" ===========");
+      return true;
+    case EV_MEASURE_END:
+      b.add("--------");
+      b.num(step_cluc(pos), 5);
+      b.add(" -----------");
+      return true;
+    case EV_END: b.add("      [End of Track]"); return true;
+    default: return false;
+  }
 }
 
 }  // namespace
@@ -65,120 +165,42 @@ const char *event_text(int pos, int key) {
   if (pos < 0 || pos >= len) return b.s;
   const u8 *e = ev + pos;
   int code = e[0];
+  // Only timed events lose an ST of 0 from their line.
   bool blank_st = code <= EV_LAST_TIMED;
   if (code < 0x80) {
-    bool rest = e[2] == 0 || e[3] == 0;
-    b.add(rest ? "   " : key < 0 ? keystr(code) : keystr1(code, key));
-    b.num(code, 4);
-    b.num(e[1], 6);
-    b.num(e[2], 6);
-    b.num(e[3], 6);
-    if (tied(ev, pos, len)) b.s[19] = '*';
+    note_line(b, ev, pos, len, key);
   } else if (code >= EV_USER_EXC && code <= EV_USER_EXC + 7) {
     char name[9] = "UserExc0";
     name[7] = static_cast<char>('0' + code - EV_USER_EXC);
     b.add(name);
-    b.num(e[1], 5);
-    b.num(e[2], 6);
-    b.num(e[3], 6);
-  } else if (code == EV_TR_EXCLU) {
-    b.add("Tr.Exclu");
-    b.num(e[1], 5);
-    b.num(e[2], 6);
-    b.num(e[3], 6);
+    values(b, e, 5, 3);
+  } else if (const named_line *n = named_line_of(code)) {
+    b.add(n->name);
+    values(b, e, n->w1, n->values);
   } else if (module_name(code)) {
     b.add(module_name(code));
-    b.num(e[1], 6);
-    b.num(e[2], 6);
-    b.num(e[3], 6);
+    values(b, e, 6, 3);
   } else if (code >= 0xDD && code <= 0xDF) {
-    static const char *const names[3] = {"Rol.Base", "Rol.Para", "Rol.Dev#"};
-    b.add(names[code - 0xDD]);
-    b.num(e[1], 5);
-    if (cmdflag & CMD_ROL_HEX_ON) {
-      b.add("   ");
-      b.add(hex_s(e[2], 2));
-      b.add("H   ");
-      b.add(hex_s(e[3], 2));
-      b.add("H");
-    } else {
-      b.num(e[2], 6);
-      b.num(e[3], 6);
-    }
+    roland_line(b, e);
   } else if (code == EV_BANKPROG || code == EV_PROGRAM) {
-    b.add(code == EV_BANKPROG ? "BankProg" : "PROGRAM ");
-    int ch = code == EV_BANKPROG ? channele_no(pos) : e[3];
-    int bank = code == EV_BANKPROG ? e[3] : bank_no(pos);
-    int with_bank = code == EV_BANKPROG ? 2 : 0;
-    if (e[1] != 0) {
-      b.num(e[1], 5);
-      b.add(prog_name(ch, bank, e[2], with_bank));
-    } else {
-      b.add(prog_name(ch, bank, e[2], with_bank | 1));
-      blank_st = false;
-    }
-  } else if (code == EV_KEYSCAN) {
-    b.add("KeyScan");
-    b.num(e[1], 6);
-    b.num(e[2], 6);
+    blank_st = program_line(b, e, pos);
   } else if (code == EV_MIDI_CH) {
     b.add("MIDI CH.");
     b.num(e[1], 5);
     b.add("   ");
     b.add(chstr(e[2]));
-  } else if (code == EV_TEMPO) {
-    b.add("TEMPO");
-    b.num(e[1], 8);
-    b.num(e[2], 6);
-    b.num(e[3], 6);
-  } else if (code == EV_AFTER_C) {
-    b.add("AFTER C.");
-    b.num(e[1], 5);
-    b.num(e[2], 6);
   } else if (code == EV_CONTROL) {
     b.add(ctrl_type(e[2]));
     b.num(e[1], 5);
     b.num(e[2] & 0x7F, 6);
     b.num(e[3], 6);
-  } else if (code == EV_AFTER_K) {
-    b.add("AFTER K.");
-    b.num(e[1], 5);
-    b.num(e[2], 6);
-    b.num(e[3], 6);
   } else if (code == EV_PITCH) {
     b.add("PITCH");
     b.num(e[1], 8);
     b.num(e[3] * 128 + e[2] - 8192, 12);
-  } else if (code == EV_MUSIC_KEY) {
-    b.add("Music Key ");
-    b.add(scale_str(e[1]));
-  } else if (code == EV_COMMENT) {
-    // " [" + 22 blanks + "]": two characters an event from index 3; an
-    // eleventh event fills the last two places, later ones are not shown.
-    b.add(" [                      ]");
-    int i = 3;
-    for (int p = pos; p < len && i < 25; p += EVENT) {
-      if (p > pos && ev[p] != EV_CONTINUE) break;
-      b.s[i++] = ev[p + 2] ? static_cast<char>(ev[p + 2]) : ' ';
-      b.s[i++] = ev[p + 3] ? static_cast<char>(ev[p + 3]) : ' ';
-    }
-  } else if (code == EV_REPEAT_END) {
-    b.add("      ]");
-    b.num(e[1] ? e[1] : 256, 6);
-  } else if (code == EV_REPEAT_START) {
-    b.add("Repeat[");
-  } else if (code == EV_SAME_MEASURE) {
-    b.add("=========");
-    b.num(same_index(e) + 1, 4);
-    b.add(" ===========");
-  } else if (code == EV_MEASURE_END) {
-    b.add("--------");
-    b.num(step_cluc(pos), 5);
-    b.add(" -----------");
-  } else if (code == EV_END) {
-    b.add("      [End of Track]");
-  } else {
-    generic(b, e);
+  } else if (!structure_line(b, ev, pos, len)) {
+    b.num(e[0], 7);
+    values(b, e, 6, 3);
   }
   if (blank_st && e[1] == 0 && b.n >= 13) std::memcpy(b.s + 10, "   ", 3);
   return b.s;

@@ -1,10 +1,12 @@
 // Typed values, stepping and mirroring on the cursor line.
 #include "editor/value_entry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "console/iocs.h"
+#include "console/key_tables.h"
 #include "core/config_tables.h"
 #include "core/event_model.h"
 #include "core/message.h"
@@ -22,14 +24,8 @@ namespace quil {
 
 namespace {
 
-enum : int { E_RETURN = 13, E_DOWN = 24, E_LEFT = 19, E_UP = 5, E_RIGHT = 4 };
-constexpr int SHIFT = 1, OPT1 = 4;
-
-u8 *ev_at(int pos) { return trk[track] + pos; }
-int end_pos() { return trk_bytes(track) - EVENT; }
 bool rhythm() { return trrhy[track] & 0x80; }
 int key_at(int pos) { return rhythm() ? 0 : scale_no(pos); }
-int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 int wrap(int v, int lo, int hi) {
   int n = hi - lo + 1;
   return lo + ((v - lo) % n + n) % n;
@@ -37,61 +33,43 @@ int wrap(int v, int lo, int hi) {
 bool timed(int code) { return code >= 0x80 && code <= EV_LAST_TIMED; }
 bool roland(int code) { return code >= 0xDD && code <= 0xDF; }
 
-void field_left() {
-  if (ed.col > 0) {
-    --ed.col;
-  } else if (ed.pos() > 0) {
-    cur_up(&ed.top, &ed.row);
-    ed.col = 3;
-  }
-}
-
-void field_right() {
-  if (ed.col < 3) {
-    ++ed.col;
-  } else if (ed.pos() < end_pos()) {
-    cur_down(&ed.top, &ed.row);
-    ed.col = 0;
-  }
-}
-
 // Moves the cursor by the key that left a field after a stored value.
 void after_value(int code) {
   ed_changed();
-  if (code == E_RETURN || code == E_DOWN) cur_down(&ed.top, &ed.row);
-  else if (code == E_LEFT) field_left();
-  else if (code == E_UP) cur_up(&ed.top, &ed.row);
+  if (code == CH_RETURN || code == CH_DOWN) cur_down(&ed.top, &ed.row);
+  else if (code == CH_LEFT) field_left();
+  else if (code == CH_UP) cur_up(&ed.top, &ed.row);
   else field_right();
 }
 
 // After a new note: one field left after LEFT, one line up after UP, else
 // one line down; the note field.
 void after_note(int code) {
-  if (code == 27) return;
-  if (code == E_LEFT) field_left();
-  else if (code == E_UP) cur_up(&ed.top, &ed.row);
+  if (code == CH_ESC) return;
+  if (code == CH_LEFT) field_left();
+  else if (code == CH_UP) cur_up(&ed.top, &ed.row);
   else cur_down(&ed.top, &ed.row);
-  if (code != E_LEFT) ed.col = 0;
+  if (code != CH_LEFT) ed.col = 0;
 }
 
 // The value typed into field col of a line of code `code`, as stored.
 u8 field_value(int code, int col, int v) {
   if (v < 0) v = 0;
-  if (code < 0x80) return static_cast<u8>(col == 3 ? clamp(v, 0, 127) : v & 0xFF);
-  if (code == EV_TEMPO && col == 2) return static_cast<u8>(clamp(v, 1, 255));
-  if (timed(code) && code != EV_TEMPO && col >= 2) return static_cast<u8>(clamp(v, 0, 127));
+  if (code < 0x80) return static_cast<u8>(col == 3 ? std::clamp(v, 0, 127) : v & 0xFF);
+  if (code == EV_TEMPO && col == 2) return static_cast<u8>(std::clamp(v, 1, 255));
+  if (timed(code) && code != EV_TEMPO && col >= 2) return static_cast<u8>(std::clamp(v, 0, 127));
   return static_cast<u8>(v & 0xFF);
 }
 
 void store_bend(int pos, int v) {
-  v = clamp(v, -8192, 8191) + 8192;
-  ev_at(pos)[2] = static_cast<u8>(v & 0x7F);
-  ev_at(pos)[3] = static_cast<u8>(v >> 7);
+  v = std::clamp(v, -8192, 8191) + 8192;
+  ed_ev(pos)[2] = static_cast<u8>(v & 0x7F);
+  ed_ev(pos)[3] = static_cast<u8>(v >> 7);
 }
 
 // Reads a note text; -1 when unreadable.
 int read_note(int pos, char *text) {
-  int ref = ev_at(pos)[0] < 0x80 ? ev_at(pos)[0] : 60;
+  int ref = ed_ev(pos)[0] < 0x80 ? ed_ev(pos)[0] : 60;
   return ctc(ref, text, key_at(pos));
 }
 
@@ -107,7 +85,7 @@ void note_value(int pos, int ch) {
     }
     int n = read_note(pos, buf);
     if (n >= 0) {
-      ev_at(pos)[0] = static_cast<u8>(n);
+      ed_ev(pos)[0] = static_cast<u8>(n);
       after_value(ecode);
       return;
     }
@@ -117,74 +95,66 @@ void note_value(int pos, int ch) {
 void measure_value(int pos, int d) {
   ed.col = 1;
   char buf[8] = {static_cast<char>(d), 0};
-  for (;;) {
-    ed_text_field(21, buf, 0x504 | IN_NUMERIC);
-    if (es) {
-      ed_redraw(ed.row);
-      return;
-    }
-    int v = str_val(buf);
-    if (same_ok(v, meas_no(pos))) {
-      u8 *e = ev_at(pos);
-      e[1] = static_cast<u8>((v - 1) & 0xFF);
-      e[2] = static_cast<u8>((v - 1) >> 8);
-      e[3] = 0;
-      msg_clr();
-      after_value(ecode);
-      return;
-    }
-    msg("Invalid measure number.");
-  }
+  int v = same_ask(pos, 21, 0x504, buf);
+  msg_clr();
+  if (!v) return ed_redraw(ed.row);
+  same_set(ed_ev(pos), v);
+  after_value(ecode);
 }
 
 // A typed value starting with character ch (a digit, or a letter for the
-// hexadecimal and channel fields) in field col of the line at pos.
+// hexadecimal and channel fields) in field col of the line at pos: the kind
+// of line and field choose where the field is, what may be typed and how
+// the text is stored.
 void digit_value(int pos, int ch) {
-  u8 *e = ev_at(pos);
-  int code = e[0];
+  enum { PLAIN, BEND, PROGRAM, CHANNEL, HEX } kind = PLAIN;
+  int code = ed_ev(pos)[0];
   int col = ed.col;
-  char buf[12] = {static_cast<char>(ch), 0};
+  int at = col * 6 + 15, mode = 0x504 | IN_NUMERIC;
   if (code == EV_PITCH && col >= 2) {
+    kind = BEND;
+    at = 32;
+    mode = 0x505 | IN_NUMERIC;
     ed.col = 3;
-    // The cursor starts after the digit that opened the field.
-    ed_text_field(32, buf, 0x505 | IN_NUMERIC);
-    if (es) return ed_redraw(ed.row);
-    store_bend(pos, str_val(buf));
-    return after_value(ecode);
-  }
-  if ((code == EV_PROGRAM || code == EV_BANKPROG) && col >= 2) {
+  } else if ((code == EV_PROGRAM || code == EV_BANKPROG) && col >= 2) {
+    kind = PROGRAM;
+    at = 28;
+    mode = 0x704 | IN_NUMERIC;
     if (code == EV_PROGRAM) ed.col = col = 2;
-    ed_text_field(28, buf, 0x704 | IN_NUMERIC);
-    // DOWN opens the tone selection list (timsel) once it exists; until
-    // then it leaves the field without storing.
-    if (es || ecode == E_DOWN) return ed_redraw(ed.row);
-    int v = str_val(buf);
-    if (col == 2 && (cmdflag & CMD_PROG_MIN_1)) --v;
-    ev_at(pos)[col] = static_cast<u8>(clamp(v, 0, 127));
-    return after_value(ecode);
+  } else if (code == EV_MIDI_CH && col == 2) {
+    kind = CHANNEL;
+    mode = 0x504;
+  } else if (roland(code) && col >= 2 && (cmdflag & CMD_ROL_HEX_ON)) {
+    kind = HEX;
   }
-  if (code == EV_MIDI_CH && col == 2) {
-    ed_text_field(col * 6 + 15, buf, 0x504);
-    if (es) return ed_redraw(ed.row);
-    ev_at(pos)[2] = static_cast<u8>(strch(e[2], buf));
-    return after_value(ecode);
+  // The cursor starts after the character that opened the field.
+  char buf[12] = {static_cast<char>(ch), 0};
+  ed_text_field(at, buf, mode);
+  // In the program field DOWN opens the tone selection list (timsel) once
+  // it exists; until then it leaves the field without storing.
+  if (es || (kind == PROGRAM && ecode == CH_DOWN)) return ed_redraw(ed.row);
+  u8 *e = ed_ev(pos);
+  switch (kind) {
+    case BEND: store_bend(pos, str_val(buf)); break;
+    case PROGRAM: {
+      int v = str_val(buf);
+      if (col == 2 && (cmdflag & CMD_PROG_MIN_1)) --v;
+      e[col] = static_cast<u8>(std::clamp(v, 0, 127));
+      break;
+    }
+    case CHANNEL: e[2] = static_cast<u8>(strch(e[2], buf)); break;
+    case HEX:
+      std::strncat(buf, "H", sizeof buf - std::strlen(buf) - 1);
+      e[col] = static_cast<u8>(std::clamp(str_val(buf), 0, 127));
+      break;
+    case PLAIN: e[col] = field_value(code, col, str_val(buf)); break;
   }
-  if (roland(code) && col >= 2 && (cmdflag & CMD_ROL_HEX_ON)) {
-    ed_text_field(col * 6 + 15, buf, 0x504 | IN_NUMERIC);
-    if (es) return ed_redraw(ed.row);
-    std::strncat(buf, "H", sizeof buf - std::strlen(buf) - 1);
-    ev_at(pos)[col] = static_cast<u8>(str_val(buf) & 0x7F);
-    return after_value(ecode);
-  }
-  ed_text_field(col * 6 + 15, buf, 0x504 | IN_NUMERIC);
-  if (es) return ed_redraw(ed.row);
-  ev_at(pos)[col] = field_value(code, col, str_val(buf));
   after_value(ecode);
 }
 
 void digit_entry(int d) {
   int pos = ed.pos();
-  int code = ev_at(pos)[0];
+  int code = ed_ev(pos)[0];
   if (code == EV_CONTROL && ed.col == 0) ed.col = 2;
   if (ed.col == 0 && code < 0x80) return note_value(pos, d);
   if (ed.col >= 1 && (code < 0xF0 || code == EV_REPEAT_END)) return digit_value(pos, d);
@@ -197,7 +167,7 @@ void digit_entry(int d) {
 
 void letter_entry(int c) {
   int pos = ed.pos();
-  u8 *e = ev_at(pos);
+  u8 *e = ed_ev(pos);
   int code = e[0];
   if (code < 0x80) return note_value(pos, c);
   if (code == EV_PITCH) {
@@ -209,14 +179,14 @@ void letter_entry(int c) {
     int col = ed.col < 2 ? 2 : ed.col;
     ed_text_field(col * 6 + 14, buf, 0x504);
     if (es) return ed_redraw(ed.row);
-    ev_at(pos)[2] = static_cast<u8>(strch(e[2], buf));
+    ed_ev(pos)[2] = static_cast<u8>(strch(e[2], buf));
     return after_value(ecode);
   }
   if (roland(code) && ed.col >= 2 && (cmdflag & CMD_ROL_HEX_ON)) {
     if (c > 'F') return;
     int v = ed_number_field(ed.col * 6 + 14, c - 'A' + 10, 0x2304);
     if (es) return ed_redraw(ed.row);
-    ev_at(pos)[ed.col] = static_cast<u8>(v & 0x7F);
+    ed_ev(pos)[ed.col] = static_cast<u8>(std::clamp(v, 0, 127));
     return after_value(ecode);
   }
   if (code == EV_SAME_MEASURE || code == EV_MEASURE_END || code == EV_END || code == 0xFF) {
@@ -230,10 +200,10 @@ void letter_entry(int c) {
 // OPT.1 + F1-F10: the preset values of the function keys.
 void preset(int n) {
   int pos = ed.pos();
-  u8 *e = ev_at(pos);
+  u8 *e = ed_ev(pos);
   if (e[0] >= 0x80) return;
   int col = ed.col;
-  bool chord = (ed_shift & SHIFT) != 0;
+  bool chord = (ed_shift & SFT_SHIFT) != 0;
   if (cnfflag & CNF_ONE_CHORD_ON) chord = !chord;
   if (col <= 1) {
     e[1] = stgt_tbl[n];
@@ -245,7 +215,7 @@ void preset(int n) {
   }
   if (chord && col >= 2) {
     for (int p = pos - EVENT; p >= 0; p -= EVENT) {
-      u8 *q = ev_at(p);
+      u8 *q = ed_ev(p);
       if (q[0] >= 0x80 || q[1] != 0 || q[2] == 0 || q[3] == 0) break;
       q[col] = e[col];
     }
@@ -256,7 +226,7 @@ void preset(int n) {
   do {
     cur_down(&ed.top, &ed.row);
     pos = ed.pos();
-  } while (pos < end_pos() && !(ev_at(pos)[0] < 0x80 && ev_at(pos)[field] != 0));
+  } while (pos < ed_end() && !(ed_ev(pos)[0] < 0x80 && ed_ev(pos)[field] != 0));
 }
 
 }  // namespace
@@ -264,7 +234,7 @@ void preset(int n) {
 void val_add(int pos, int col, int key) {
   bool big = key == '>' || key == '<';
   int sign = (key == '-' || key == ',' || key == '<') ? -1 : 1;
-  u8 *e = ev_at(pos);
+  u8 *e = ed_ev(pos);
   int code = e[0];
   auto step = [&](int small, int large) { return sign * (big ? large : small); };
   if (code < 0x80) {
@@ -297,11 +267,7 @@ void val_add(int pos, int col, int key) {
     e[2] = static_cast<u8>(wrap(e[2] + sign, 0, 127));
   } else if (code == EV_SAME_MEASURE && col >= 1) {
     int v = same_index(e) + sign;
-    if (v >= 0 && v <= 1023 && same_ok(v + 1, meas_no(pos))) {
-      e[1] = static_cast<u8>(v & 0xFF);
-      e[2] = static_cast<u8>(v >> 8);
-      e[3] = 0;
-    }
+    if (v >= 0 && v <= 1023 && same_ok(v + 1, meas_no(pos))) same_set(e, v + 1);
   } else {
     return;
   }
@@ -312,7 +278,7 @@ void val_add(int pos, int col, int key) {
 void val_sub(int pos, int col, int key) { val_add(pos, col, key == '<' ? '<' : '-'); }
 
 void val_rev(int pos, int col) {
-  u8 *e = ev_at(pos);
+  u8 *e = ed_ev(pos);
   int code = e[0];
   if (code == EV_MUSIC_KEY && col >= 1) {
     e[1] ^= 0x10;
@@ -333,9 +299,9 @@ void val_rev(int pos, int col) {
 
 int ed_value_key(int, int c, int k) {
   int s = ed_shift;
-  if ((s & OPT1) && k >= 0x63 && k <= 0x6C) {
-    preset(k - 0x63);
-  } else if (s & OPT1) {
+  if ((s & SFT_OPT1) && k >= XK_F1 && k <= XK_F10) {
+    preset(k - XK_F1);
+  } else if (s & SFT_OPT1) {
     return 0;  // OPT.1 with "@" or a letter runs the external programs (track_editor.cpp)
   } else if (c >= '0' && c <= '9') {
     digit_entry(c);
@@ -355,7 +321,7 @@ int ed_value_key(int, int c, int k) {
   } else if (c == '/') {
     if (spcon(ed.pos(), ed.row)) cur_down(&ed.top, &ed.row);
   } else if (c == '@' || c == '`') {
-    if (comment_inp(ed.pos(), ed.row, s & SHIFT) == 4) cur_down(&ed.top, &ed.row);
+    if (comment_inp(ed.pos(), ed.row, s & SFT_SHIFT) == 4) cur_down(&ed.top, &ed.row);
   } else {
     return 0;
   }

@@ -6,6 +6,20 @@ namespace quil {
 // Codes inkey3 gives for the function keys (F1 240 ... F10 249).
 enum : int { KEY_F1 = 240, KEY_F10 = 249, KEY_XF1 = 224, KEY_XF2 = 225 };
 
+// Bits of the shift state that inkey3 and the key readers report.
+enum : int { SFT_SHIFT = 1, SFT_CTRL = 2, SFT_OPT1 = 4, SFT_OPT2 = 8 };
+
+// Characters of the editing keys as the console gives them (and as input
+// fields report the key that ended them in ecode).
+enum : int {
+  CH_RIGHT = 0x04,
+  CH_UP = 0x05,
+  CH_RETURN = 0x0D,
+  CH_LEFT = 0x13,
+  CH_DOWN = 0x18,
+  CH_ESC = 0x1B,
+};
+
 // Discards every pending key, the rest of a programmed function key included.
 void snsclr();
 // Discards pending keys, waits for a key and returns its character.
