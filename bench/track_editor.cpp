@@ -1,6 +1,7 @@
 // The track editor's work per key on a full 64 KB track: a window redraw
 // (measure and step numbers found from the start), the measure shift of an
-// insertion near the track start, and the copy buffer fill.
+// insertion near the track start, and the copy buffer fill; and the check
+// of every same-measure reference when the editor opens a 256 KB track.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -92,5 +93,39 @@ void BM_copy_buffer_whole_track(benchmark::State &state) {
   for (auto _ : state) benchmark::DoNotOptimize(cpybuf_set(0, 0, FULL / 2));
 }
 BENCHMARK(BM_copy_buffer_whole_track)->Unit(benchmark::kMicrosecond);
+
+// A 256 KB track (-M256): 1024 measures of one note, then 60,000 references
+// to them.
+void make_reference_track() {
+  constexpr int BIG = 262092;
+  s_track.assign(BIG, 0);
+  TRACK_SIZE = BIG;
+  int p = 0;
+  auto put = [&](int a, int b, int c) {
+    u8 *e = s_track.data() + p;
+    e[0] = static_cast<u8>(a);
+    e[1] = static_cast<u8>(b);
+    e[2] = static_cast<u8>(c);
+    e[3] = 0;
+    p += EVENT;
+  };
+  for (int m = 0; m < 1024; ++m) {
+    put(60, 48, 40);
+    put(0xFD, 0, 0);
+  }
+  for (int i = 0; i < 60000; ++i) put(0xFC, i % 1024 & 0xFF, (i % 1024) >> 8);
+  put(0xFE, 0, 0);
+  iswindowopened = 1;
+  trk[0] = s_track.data();
+  tr_len[0] = p;
+  tr_alc[0] = BIG;
+  track = 0;
+}
+
+void BM_reference_check_60000_references(benchmark::State &state) {
+  make_reference_track();
+  for (auto _ : state) benchmark::DoNotOptimize(same_check(0, tr_len[0]));
+}
+BENCHMARK(BM_reference_check_60000_references)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -43,12 +43,11 @@ TEST(TrackEditOps, FullTrackRefusesAndKeepsEverything) {
 
 TEST(TrackEditOps, InsertAndDeleteShiftLaterReferences) {
   setup();
-  // Measures: 1 [60], 2 [62], 3 = ref to 2 (index 1).
-  lay(0, {note(60, 48), mend(), note(62, 48), mend(), same(1)});
-  // A same-measure event between the two notes of a new run adds two
-  // measures (the run it closes and itself).
-  const u8 fc[4] = {0xFC, 0, 0, 0};
+  // Measures: 1 [60 61], 2 [62], 3 = ref to 2 (index 1). A same-measure
+  // event between the two notes of the first run adds two measures (the run
+  // it closes and itself).
   lay(0, {note(60, 24), note(61, 24), mend(), note(62, 48), mend(), same(1)});
+  const u8 fc[4] = {0xFC, 0, 0, 0};
   ASSERT_EQ(ed_insert(4, fc, 4), 0);
   std::vector<ev> got = events_of(0);
   EXPECT_EQ(got[6], same(3));  // measure 2 is measure 4 now
@@ -59,7 +58,7 @@ TEST(TrackEditOps, InsertAndDeleteShiftLaterReferences) {
   EXPECT_EQ(tr_len[0], 28);
 }
 
-TEST(TrackEditOps, ReferenceCheck) {
+TEST(TrackEditOps, ReferenceRules) {
   setup();
   lay(0, {note(60, 48), mend(), same(0), same(1), note(62, 48), same(5)});
   // Measure 1 may be referenced from measure 2; measure 2 is itself a
@@ -69,14 +68,63 @@ TEST(TrackEditOps, ReferenceCheck) {
   EXPECT_FALSE(same_ok(0, 3));
   EXPECT_FALSE(same_ok(3, 3));
   EXPECT_FALSE(same_ok(1025, 2000));
-  take_output();
-  // The reference to measure 2 and the one to measure 6 become measure ends;
-  // the last one followed a note, so an empty measure keeps the numbers.
-  EXPECT_EQ(same_check(0, tr_len[0]), 2);
-  std::vector<ev> got = events_of(0);
-  std::vector<ev> want = {note(60, 48), mend(), same(0), mend(), note(62, 48), mend(), mend(), end_ev()};
-  EXPECT_EQ(got, want);
-  EXPECT_NE(take_output().find("2 times of SAME MEAS is invalid"), std::string::npos);
+}
+
+// Every reference that fails the check becomes a measure end; one that
+// closed a run of ordinary events gets a second one for the empty measure
+// it stood for, so the numbers of later measures stay.
+struct check_case {
+  const char *what;
+  std::vector<ev> track;
+  int from, len;  // the range checked; len -1: to the end
+  std::vector<ev> want;
+  int bad;
+};
+
+TEST(TrackEditOps, ReferenceCheckMendsEveryBadReference) {
+  const check_case cases[] = {
+      {"a reference to a reference and one to a later measure",
+       {note(60, 48), mend(), same(0), same(1), note(62, 48), same(5)}, 0, -1,
+       {note(60, 48), mend(), same(0), mend(), note(62, 48), mend(), mend()}, 2},
+      {"four bad references, each after a run",
+       {note(60, 48), mend(), note(61, 48), same(9), note(62, 48), same(9), note(63, 48), same(9), note(64, 48), same(9)},
+       0, -1,
+       {note(60, 48), mend(), note(61, 48), mend(), mend(), note(62, 48), mend(), mend(), note(63, 48), mend(), mend(),
+        note(64, 48), mend(), mend()},
+       4},
+      {"later references keep their measures",
+       {note(60, 48), mend(), note(61, 48), same(7), note(62, 48), same(0), same(1)}, 0, -1,
+       {note(60, 48), mend(), note(61, 48), mend(), mend(), note(62, 48), same(0), same(1)}, 1},
+      {"valid references stay", {note(60, 48), mend(), same(0), note(61, 48), mend(), same(2)}, 0, -1,
+       {note(60, 48), mend(), same(0), note(61, 48), mend(), same(2)}, 0},
+      {"only the range is checked", {note(60, 48), same(5), note(61, 48), same(5)}, 8, 8,
+       {note(60, 48), same(5), note(61, 48), mend(), mend()}, 1},
+  };
+  for (const check_case &c : cases) {
+    setup();
+    lay(0, c.track);
+    take_output();
+    EXPECT_EQ(same_check(c.from, c.len < 0 ? tr_len[0] : c.len), c.bad) << c.what;
+    std::vector<ev> want = c.want;
+    want.push_back(end_ev());
+    EXPECT_EQ(events_of(0), want) << c.what;
+    std::string out = take_output();
+    if (c.bad) EXPECT_NE(out.find(std::to_string(c.bad) + " times of SAME MEAS is invalid"), std::string::npos) << c.what;
+  }
+}
+
+TEST(TrackEditOps, AReferencedMeasureMustStartWithinTheFileOffsets) {
+  setup(128);
+  // Measure 2 starts at byte 65500, past the 16-bit offset of an RCP file.
+  std::vector<ev> v(16374, note(60, 1));
+  v.push_back(mend());
+  v.push_back(note(62, 48));
+  v.push_back(mend());
+  v.push_back(same(1));
+  lay(0, v);
+  EXPECT_FALSE(same_ok(2, 3));
+  EXPECT_EQ(same_check(0, tr_len[0]), 1);
+  EXPECT_EQ(event_at(0, tr_len[0] - 8), mend());
 }
 
 TEST(TrackEditOps, UndoTwiceRestoresTheChange) {
