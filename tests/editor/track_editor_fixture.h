@@ -41,8 +41,10 @@ struct ed_run {
 
 // Opens the editor, runs the steps (one script command a line, each
 // followed by a wait) and shows the screen after every step marked with a
-// final "!".
-inline ed_run edit(const std::string &path, const std::vector<std::string> &steps, const std::string &after = "") {
+// final "!". args come before the song on the command line; env as
+// run_program takes it.
+inline ed_run edit(const std::string &path, const std::vector<std::string> &steps, const std::string &after = "",
+                   const std::vector<std::string> &args = {}, const std::vector<std::string> &env = {}) {
   std::string script = "idle\nkey E\nidle\n";
   for (std::string s : steps) {
     bool show = !s.empty() && s.back() == '!';
@@ -52,7 +54,9 @@ inline ed_run edit(const std::string &path, const std::vector<std::string> &step
   }
   script += after;
   ed_run m;
-  m.r = run_script(script, {path});
+  std::vector<std::string> all = args;
+  all.push_back(path);
+  m.r = run_script(script, all, env);
   m.screens = screens_of(m.r.out);
   return m;
 }
@@ -64,6 +68,20 @@ inline std::string line(const screen &s, int r) {
   while (!t.empty() && t.back() == ' ') t.pop_back();
   return t;
 }
+
+// The message line (text row 1), its trailing blanks cut.
+inline std::string message(const screen &s) {
+  std::string t = s.at(1);
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  return t;
+}
+
+// A home folder whose ~/.quil2rc holds the lines, for edit's env.
+struct rc_home {
+  temp_dir d;
+  explicit rc_home(const std::string &lines) { d.write(".quil2rc", lines); }
+  std::vector<std::string> env() const { return {"HOME=" + d.path}; }
+};
 
 // The header values: the cursor's measure, the channel and the events.
 inline std::string header(const screen &s) { return s.at(4).substr(1, 38); }

@@ -1,6 +1,8 @@
 // The track editor through the real program: EDIT&SET opens it on track 1;
 // keys move, insert, delete, copy and change lines; the screen and the saved
 // song show the result.
+#include <cstdlib>
+
 #include "editor/track_editor_fixture.h"
 
 namespace quil::test {
@@ -159,6 +161,130 @@ TEST(TrackEditorScreen, OtherHalfOfTheSplitScreen) {
   // Back in the left half, on track 1.
   EXPECT_EQ(header(m.at(2)).substr(0, 8), " TR.: 1 ");
   EXPECT_EQ(line(m.at(2), 0), note_line(1, 1, "C 4", 60, 48, 40, 64));
+}
+
+
+// A comment line of ten events.
+events comment_line(char a, char b) {
+  events e = {{0xF6, 0, a, b}};
+  for (int i = 0; i < 9; ++i) e.push_back({0xF7, 0, ' ', ' '});
+  return e;
+}
+
+events notes(int n) { return events(static_cast<std::size_t>(n), {60, 12, 10, 64}); }
+
+events cat(std::initializer_list<events> parts) {
+  events out;
+  for (const events &p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// Every continuation event of a saved track follows the head of its line.
+bool continuations_owned(const events &t) {
+  for (std::size_t i = 0; i < t.size(); ++i)
+    if (t[i][0] == 0xF7 && (i == 0 || (t[i - 1][0] != 0xF6 && t[i - 1][0] != 0xF7 && t[i - 1][0] != 0x98)))
+      return false;
+  return true;
+}
+
+struct window_case {
+  const char *what;
+  events track;
+  std::vector<std::string> steps;  // the last one marked "!" shows the window
+  int meas;                        // measure number shown on the comment line
+  std::size_t saved;               // events saved after a note was entered
+};
+
+// A window top kept as a byte offset from another state of the track (the
+// undo copy, the other half's saved cursor) may fall inside a comment: the
+// window starts on the comment's head, and a note entered there goes in
+// front of it.
+TEST(TrackEditorScreen, WindowTopStaysOnALineHead) {
+  const window_case cases[] = {
+      {"DO UNDO", cat({comment_line('H', 'I'), notes(30)}),
+       {"key SHIFT+F6", "key DEL", "key OPT1+DOWN", "key SHIFT+F7!"}, 1, 42},
+      {"W back to a half whose track changed", cat({notes(4), comment_line('H', 'I'), notes(30)}),
+       {"key OPT1+DOWN", "key OPT1+DOWN", "key OPT1+DOWN", "key OPT1+DOWN", "key SHIFT+W", "key F1", "key DEL",
+        "key W!"}, 0, 45},
+  };
+  for (const window_case &c : cases) {
+    song s({{0, c.track}});
+    std::string out = s.d.file("out.rcp");
+    std::vector<std::string> steps = c.steps;
+    steps.push_back("key RET");
+    steps.push_back("key RET");
+    auto m = edit(s.path, steps, "key ESC\nidle\nkey S\nfile " + out + "\nidle\n");
+    ASSERT_EQ(m.r.status, 0) << m.r.out;
+    ASSERT_GE(m.screens.size(), 1u) << m.r.out;
+    EXPECT_EQ(line(m.at(0), 0), lft(c.meas, 0) + " [ HI                   ]") << c.what;
+    for (int r = 0; r < 24; ++r) EXPECT_EQ(line(m.at(0), r).find("    247"), std::string::npos) << c.what << " row " << r;
+    events saved = saved_events(out, 0);
+    EXPECT_EQ(saved.size(), c.saved) << c.what;
+    EXPECT_TRUE(continuations_owned(saved)) << c.what;
+  }
+}
+
+TEST(TrackEditorScreen, BadReferencesAreMendedBeforeTheFirstWindow) {
+  song s({{0, {{60, 48, 46, 64}, {0xFD, 0, 0, 0}, {62, 48, 46, 64}, {0xFC, 4, 0, 0}}}});
+  auto m = edit(s.path, {"!"});
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  const screen &sc = m.at(0);
+  EXPECT_EQ(message(sc), "   1 times of SAME MEAS is invalid");
+  EXPECT_EQ(line(sc, 3), lft(0, 0) + "--------   48 -----------");
+  EXPECT_EQ(line(sc, 4), lft(3, 0) + "--------    0 -----------");
+  EXPECT_EQ(line(sc, 5), END_LINE);
+}
+
+// Messages stay on the message line until the next key.
+struct message_case {
+  const char *what;
+  events track;
+  std::vector<std::string> args;
+  std::vector<std::string> steps;  // the screen after the last one
+  std::string message;
+};
+
+TEST(TrackEditorScreen, MessagesStayUntilTheNextKey) {
+  // -M32: a track holds 32720 bytes, 8180 events.
+  const message_case cases[] = {
+      {"same measure refused", {{60, 48, 46, 64}}, {}, {"key DOWN", "key ^", "type 2", "key RET"},
+       "Invalid measure number."},
+      {"comment on a full track", notes(8171), {"-M32"}, {"key @"}, "Track buffer exhausted."},
+      {"note on a full track", notes(8179), {"-M32"}, {"key RET"}, "Track buffer exhausted."},
+  };
+  for (const message_case &c : cases) {
+    song s({{0, c.track}});
+    std::vector<std::string> steps = c.steps;
+    steps.back() += "!";
+    auto m = edit(s.path, steps, "", c.args);
+    ASSERT_EQ(m.r.status, 0) << m.r.out;
+    EXPECT_EQ(message(m.at(0)), c.message) << c.what;
+  }
+}
+
+
+TEST(TrackEditorScreen, HelpGivesTheWholeScreenBack) {
+  song s({{0, {{60, 48, 46, 64}}}});
+  auto m = edit(s.path, {"!", "key HELP", "key ESC!"});
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  ASSERT_GE(m.screens.size(), 2u) << m.r.out;
+  // The banner (sizes, track, input mode, version), the frame and the window.
+  for (int r : {0, 4, 5, 6}) EXPECT_EQ(m.at(1).at(static_cast<std::size_t>(r)), m.at(0).at(static_cast<std::size_t>(r))) << r;
+  EXPECT_EQ(m.at(1).at(0).substr(0, 6), " FREE:");
+  EXPECT_NE(m.at(1).at(0).find("EDIT"), std::string::npos);
+  EXPECT_NE(m.at(1).at(0).find("Quil v2.07"), std::string::npos);
+}
+
+TEST(TrackEditorScreen, AMissingHelpFileIsSaidAndTheWindowStays) {
+  // A data folder with everything but the help file.
+  temp_dir data;
+  std::string conf = std::string(QUIL_BIN_DIR) + "/../share/quil/conf";
+  ASSERT_EQ(std::system(("cp -r '" + conf + "' '" + data.file("quil") + "' && rm '" + data.file("quil/quil2.hlp") + "'").c_str()), 0);
+  song s({{0, {{60, 48, 46, 64}}}});
+  auto m = edit(s.path, {"key HELP!"}, "", {}, {"XDG_DATA_HOME=" + data.path});
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  EXPECT_EQ(message(m.at(0)), "Cannot find help file.");
+  EXPECT_EQ(line(m.at(0), 0), note_line(1, 1, "C 4", 60, 48, 46, 64));
 }
 
 TEST(TrackEditorScreen, EditedSongSavedAndLoadedAgain) {
