@@ -28,12 +28,6 @@ bool s_def_file_given = false;  // def_file came from the command line (-F)
   Exit(1);
 }
 
-// dst <- a + b, false when it does not fit.
-bool join(char *dst, std::size_t cap, const char *a, const char *b) {
-  int n = std::snprintf(dst, cap, "%s%s", a, b);
-  return n >= 0 && static_cast<std::size_t>(n) < cap;
-}
-
 // The program's own name with another extension, without its directory.
 void program_file(char *dst, const char *argv0, const char *ext) {
   char full[PATH_SIZE];
@@ -102,9 +96,9 @@ void read_config_files(const char *argv0) {
   read_optional(name);
 
   const char *home = std::getenv("HOME");
-  if (home && std::strlen(home) <= 1014 && join(path, sizeof path, home, "/.quil2rc")) defload(path, 2);
+  if (home && std::strlen(home) <= 1014 && path_join(path, sizeof path, home, "/.quil2rc")) defload(path, 2);
 
-  if (!def_path[0]) join(def_path, PATH_SIZE, s_quil_default_path, "/deffile");
+  if (!def_path[0]) path_join(def_path, PATH_SIZE, s_quil_default_path, "/deffile");
 }
 
 void read_definition_file(const char *argv0) {
@@ -130,7 +124,7 @@ void read_definition_file(const char *argv0) {
     if (opened[0] != '/' && !(opened[0] && opened[1] == ':')) {
       char dir[PATH_SIZE] = "";
       path_set(dir);
-      if (!join(def_file, PATH_SIZE, dir, opened)) std::snprintf(def_file, PATH_SIZE, "%s", opened);
+      if (!path_join(def_file, PATH_SIZE, dir, opened)) std::snprintf(def_file, PATH_SIZE, "%s", opened);
     } else {
       std::snprintf(def_file, PATH_SIZE, "%s", opened);
     }

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "core/text_util.h"
+
 namespace quil {
 
 namespace {
@@ -69,6 +71,59 @@ int sjis_to_utf8(const char *src, std::size_t n, char *dst, std::size_t cap) {
   }
   dst[o] = 0;
   return static_cast<int>(o);
+}
+
+namespace {
+
+// Length of the UTF-8 character at p (1-4), 0 when it is not one.
+int utf8_len(const unsigned char *p) {
+  int n = p[0] < 0x80 ? 1 : (p[0] & 0xE0) == 0xC0 ? 2 : (p[0] & 0xF0) == 0xE0 ? 3 : (p[0] & 0xF8) == 0xF0 ? 4 : 0;
+  if (n == 1 && p[0] == 0) return 0;
+  for (int i = 1; i < n; ++i)
+    if ((p[i] & 0xC0) != 0x80) return 0;
+  return n;
+}
+
+}  // namespace
+
+void utf8_for_screen(const char *src, char *dst, std::size_t cap) {
+  if (cap == 0) return;
+  const auto *s = reinterpret_cast<const unsigned char *>(src);
+  bool utf8 = true;
+  for (std::size_t i = 0; s[i] && utf8;) {
+    int n = utf8_len(s + i);
+    utf8 = n > 0;
+    i += static_cast<std::size_t>(n);
+  }
+  std::size_t o = 0;
+  if (!utf8) {
+    for (std::size_t i = 0; s[i];) {
+      std::size_t n = sjis_lead(s[i]) && s[i + 1] ? 2 : 1;
+      if (o + n + 1 > cap) break;
+      std::memcpy(dst + o, src + i, n);
+      o += n;
+      i += n;
+    }
+    dst[o] = 0;
+    return;
+  }
+  for (std::size_t i = 0; s[i];) {
+    int n = utf8_len(s + i);
+    char one[8];
+    std::memcpy(one, src + i, static_cast<std::size_t>(n));
+    one[n] = 0;
+    char out[4];
+    int got = utf8_to_sjis(one, out, sizeof out);
+    if (got <= 0) {
+      out[0] = '?';
+      got = 1;
+    }
+    if (o + static_cast<std::size_t>(got) + 1 > cap) break;
+    std::memcpy(dst + o, out, static_cast<std::size_t>(got));
+    o += static_cast<std::size_t>(got);
+    i += static_cast<std::size_t>(n);
+  }
+  dst[o] = 0;
 }
 
 }  // namespace quil

@@ -16,4 +16,10 @@ int utf8_to_sjis(const char *src, char *dst, std::size_t cap);
 // Bytes that do not convert become "?". Returns the length written.
 int sjis_to_utf8(const char *src, std::size_t n, char *dst, std::size_t cap);
 
+// A host text (a file name, UTF-8 on this system) as the screen shows it,
+// in Shift_JIS into dst (cap bytes with the NUL): each character that has
+// no Shift_JIS form becomes "?"; a text that is not UTF-8 is taken to be
+// Shift_JIS already and copied. Cut at a character boundary to fit.
+void utf8_for_screen(const char *src, char *dst, std::size_t cap);
+
 }  // namespace quil

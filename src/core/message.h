@@ -12,6 +12,11 @@ namespace quil {
 void msg(const char *text);
 // Clears the message line the same way.
 void msg_clr();
+// The text msg last showed; empty after msg_clr.
+const char *msg_text();
+// Shows text after what the message line holds (two blanks between), or
+// alone when it is empty, so that several notices of one command all stay.
+void msg_append(const char *text);
 
 struct message_sink {
   void (*show)(const char *text);

@@ -200,6 +200,19 @@ void gsd_buf_trns() {
   rcd->gsd_valid = 1;
 }
 
+int word_buf_trns(const u8 *text, long n) {
+  // The size field lies in the shared area; the buffer never grows.
+  int cap = (rcd->word_size > 0 && rcd->word_size < RCD_BUFFER_SIZE ? rcd->word_size : RCD_BUFFER_SIZE) - 1;
+  int o = 0;
+  for (long i = 0; i < n && o < cap; ++i) {
+    if (text[i] == '\n') continue;
+    word_adr[o++] = text[i] == '\r' ? 0 : text[i];
+  }
+  word_adr[o++] = 0x1A;
+  rcd->word_valid = 1;
+  return o;
+}
+
 void gsd_var_read() {
   std::memcpy(gsd, gsd_adr, GSD_SIZE);
   name_get(gsd_file, rcd->gsd_name);

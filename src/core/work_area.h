@@ -133,6 +133,10 @@ void tim_buf_trns();
 void tim_var_read();
 void gsd_buf_trns();
 void gsd_var_read();
+// Places the text of a word (lyrics) file in the word buffer: line feeds
+// dropped, carriage returns made 0, at most word_size - 1 bytes, then 0x1A;
+// word_valid is set. Returns the bytes stored with the 0x1A.
+int word_buf_trns(const u8 *text, long n);
 
 // Copies a file name into a 30-byte name field of the area, cut at a
 // character boundary to at most 29 bytes.

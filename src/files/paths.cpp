@@ -114,4 +114,9 @@ bool is_r36_name(const char *name) { return ext_is(name, "R36", "r36"); }
 bool is_rcp_name(const char *name) { return ext_is(name, "RCP", "rcp"); }
 bool is_mdf_name(const char *name) { return ext_is(name, "MDF", "mdf"); }
 
+bool path_join(char *dst, int cap, const char *a, const char *b) {
+  int n = std::snprintf(dst, static_cast<std::size_t>(cap), "%s%s", a, b);
+  return n >= 0 && n < cap;
+}
+
 }  // namespace quil

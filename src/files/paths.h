@@ -16,6 +16,10 @@ bool data_folder_name(char *dst, const char *name);
 // "."), compared exactly: callers pass each accepted spelling.
 bool name_has_ext(const char *name, const char *ext);
 
+// dst <- a followed by b in a buffer of cap bytes; false (dst then holds
+// nothing usable) when it does not fit, since a cut path names another file.
+bool path_join(char *dst, int cap, const char *a, const char *b);
+
 // Replaces the extension of the last path component of src with ext (or
 // appends it) into dst.
 void strmfe(char *dst, const char *src, const char *ext);

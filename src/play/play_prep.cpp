@@ -17,6 +17,7 @@
 #include "core/work_area.h"
 #include "files/paths.h"
 #include "files/rcp_header.h"
+#include "files/word_file.h"
 #include "midi/module_control.h"
 #include "midi/module_send.h"
 #include "midi/player_entries.h"
@@ -169,8 +170,7 @@ void panel(int mode) {
   std::snprintf(name, sizeof name, "%s", rcp_file);
   strmfe(name, name, "wrd");
   char path[PATH_SIZE * 3];
-  std::snprintf(path, sizeof path, "%s%s", rcp_path, name);
-  // Placing the word file in the word buffer (word_buf_trns) is not built yet.
+  if (path_join(path, sizeof path, rcp_path, name)) word_load(path);
   rcd_name_put(rcd->song_name, rcp_file);
   rcd_name_put(rcd->tone_name, cm6_file);
   rcd_name_put(rcd->gsd_name, gsd_file);
@@ -213,6 +213,14 @@ void dplay(int mode, int value, int measure) {
       panel(mode);
       return;
     }
+  }
+  // A panel entry that holds no command would play nothing and say
+  // nothing: it says so, and what plays goes on.
+  if (mode != 0 && measure == 0 && (mode > 15 || !mplay[mode][0])) {
+    char text[64];
+    std::snprintf(text, sizeof text, "No play command in #MPLAY= entry %d.", mode);
+    msg(text);
+    return;
   }
   all_note_off(1);  // the stop entry, then the modules
   rcd->data_valid = 0;

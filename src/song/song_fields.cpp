@@ -1,6 +1,8 @@
 #include <cstdio>
+#include <cstring>
 
 #include "console/iocs.h"
+#include "console/sjis_text.h"
 #include "core/config_tables.h"
 #include "core/event_text.h"
 #include "core/settings.h"
@@ -23,6 +25,13 @@ void text_field(int col, int y, const char *text, int width, int kind) {
   sdis2(col, y, spadd(text, width), width, fg, bg);
 }
 
+// A file name (host text) converted for the screen.
+void name_field(int col, int y, const char *name, int width, int kind) {
+  char shown[PATH_SIZE];
+  utf8_for_screen(name, shown, sizeof shown);
+  text_field(col, y, shown, width, kind);
+}
+
 void number_field(int col, int y, int value, int width, int kind) {
   text_field(col, y, fstr(value, width), width, kind);
 }
@@ -34,17 +43,21 @@ void label(int col, int y, const char *text) { sdis(col, y, text, 0, 15, -1); }
 const char *mdinport() {
   static char name[64];
   if (!midi_port_name[0]) return "NoConnect";
-  std::snprintf(name, sizeof name, "%s", path_last(midi_port_name));
+  // The last component that is not empty: "/dev/snd/" shows "snd".
+  char path[sizeof midi_port_name];
+  std::snprintf(path, sizeof path, "%s", midi_port_name);
+  for (std::size_t n = std::strlen(path); n > 1 && path[n - 1] == '/'; --n) path[n - 1] = 0;
+  std::snprintf(name, sizeof name, "%s", path_last(path));
   return name;
 }
 
 void rcp_dat2(int type, int kind) {
   bool all = type == -1;
   if (all || type == 0) text_field(28, 48, mtitle, 64, kind);
-  if (all || type == 1) text_field(28, 64, rcp_file, 22, kind);
+  if (all || type == 1) name_field(28, 64, rcp_file, 22, kind);
   if (all || type == 2) {
-    text_field(53, 64, cm6_file, 12, kind);
-    text_field(72, 64, gsd_file, 16, kind);
+    name_field(53, 64, cm6_file, 12, kind);
+    name_field(72, 64, gsd_file, 16, kind);
   }
   if (all || type == 3) number_field(25, 96, mtempo, 3, kind);
   if (all || type == 4) number_field(25, 112, pbias >= 128 ? pbias - 256 : pbias, 3, kind);

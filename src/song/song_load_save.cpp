@@ -21,12 +21,6 @@ namespace quil {
 
 namespace {
 
-// Joins dir and name into dst (PATH_SIZE * 2 bytes); false when it does not fit.
-bool join(char *dst, int cap, const char *dir, const char *name) {
-  int n = std::snprintf(dst, static_cast<std::size_t>(cap), "%s%s", dir, name);
-  return n >= 0 && n < cap;
-}
-
 bool keep_dir() { return !(cnfflag & CNF_FSEL_MOV_OFF); }
 
 }  // namespace
@@ -40,9 +34,11 @@ void load_control_file(char *name, int (*loader)(const char *), const char *dir)
     if (*p == '/' || *p == '\\' || *p == ':') last = p + 1;
   char full[PATH_SIZE * 2];
   bool usable = *last && std::strcmp(last, ".") != 0 && std::strcmp(last, "..") != 0;
-  if (!usable || !join(full, sizeof full, dir, last) || loader(full) != 0) {
-    msg(name);
-    _iocs_b_print(": File not found.\n");
+  if (!usable || !path_join(full, sizeof full, dir, last) || loader(full) != 0) {
+    // After the song's own notices and the other control file's.
+    char text[PATH_SIZE + 20];
+    std::snprintf(text, sizeof text, "%s: File not found.", name);
+    msg_append(text);
     name[0] = 0;
   }
 }
@@ -54,12 +50,13 @@ void load_sub(int shift) {
   fsel(name, dir, 1);
   if (!name[0]) return;
   char full[PATH_SIZE * 2];
-  if (!join(full, sizeof full, dir, name)) return;
+  if (!path_join(full, sizeof full, dir, name)) return;
   msg("Loading ...");
   if (dload(full, shift & 1) != 0) return;
-  // The message line is cleared before the control files are read, so that
-  // a control file that is missing stays reported.
-  msg_clr();
+  // A song read only in part (cut at the track size, a damaged track) says
+  // so and the notice stays; after a clean read the line is cleared before
+  // the control files are read, whose notices stay too.
+  if (std::strcmp(msg_text(), "Loading ...") == 0) msg_clr();
   cminit();
   gsinit();
   load_control_file(cm6_file, timload, dir);
@@ -92,7 +89,7 @@ void save_sub(int shift) {
   int kind = save_kind(name, shift);
   fsel(name, dir, FSEL_SAVE | static_cast<unsigned>(kind));
   char full[PATH_SIZE * 2];
-  if (name[0] && join(full, sizeof full, dir, name)) {
+  if (name[0] && path_join(full, sizeof full, dir, name)) {
     msg("Saving ...");
     if (dsave(full) == 0) {
       if (keep_dir()) std::strcpy(rcp_path, dir);

@@ -70,8 +70,7 @@ void unit_sel() {
   fsel(name, dir, 4);
   if (!name[0]) return;
   char full[PATH_SIZE * 2];
-  int n = std::snprintf(full, sizeof full, "%s%s", dir, name);
-  if (n < 0 || n >= static_cast<int>(sizeof full)) return;
+  if (!path_join(full, sizeof full, dir, name)) return;
 
   // The definitions are reset only for a file that can be read: a missing
   // file, or a binary one that is refused, leaves them as they are and the

@@ -29,6 +29,52 @@ std::string repeat(const std::string &text, int n) {
 
 using screen = std::vector<std::string>;
 
+// The dots of a PNG written by quil2-script's png command (RGBA, stored
+// deflate blocks, no filter) as 0xRRGGBB; empty when it is not such a file.
+struct png_image {
+  int w = 0, h = 0;
+  std::vector<unsigned> dots;
+  unsigned at(int x, int y) const { return dots[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)]; }
+};
+
+png_image read_png(const std::string &path) {
+  png_image img;
+  std::string f = file_bytes(path);
+  auto u32 = [&](std::size_t p) {
+    return static_cast<unsigned>(static_cast<unsigned char>(f[p])) << 24 | static_cast<unsigned char>(f[p + 1]) << 16 |
+           static_cast<unsigned char>(f[p + 2]) << 8 | static_cast<unsigned char>(f[p + 3]);
+  };
+  if (f.size() < 33 || f.compare(1, 3, "PNG") != 0) return img;
+  std::string z;
+  for (std::size_t p = 8; p + 8 <= f.size();) {
+    std::size_t len = u32(p);
+    std::string type = f.substr(p + 4, 4);
+    if (type == "IHDR") {
+      img.w = static_cast<int>(u32(p + 8));
+      img.h = static_cast<int>(u32(p + 12));
+    }
+    if (type == "IDAT") z += f.substr(p + 8, len);
+    p += 12 + len;
+  }
+  std::string raw;
+  for (std::size_t p = 2; p + 5 <= z.size();) {
+    bool last = z[p] & 1;
+    std::size_t n = static_cast<unsigned char>(z[p + 1]) | static_cast<unsigned char>(z[p + 2]) << 8;
+    raw += z.substr(p + 5, n);
+    p += 5 + n;
+    if (last) break;
+  }
+  std::size_t row = static_cast<std::size_t>(img.w) * 4 + 1;
+  if (img.w <= 0 || raw.size() != row * static_cast<std::size_t>(img.h)) return png_image{};
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x) {
+      const char *d = raw.data() + static_cast<std::size_t>(y) * row + 1 + static_cast<std::size_t>(x) * 4;
+      img.dots.push_back(static_cast<unsigned>(static_cast<unsigned char>(d[0])) << 16 | static_cast<unsigned char>(d[1]) << 8 |
+                         static_cast<unsigned char>(d[2]));
+    }
+  return img;
+}
+
 struct menu_run {
   run_result r;
   std::vector<screen> screens;
@@ -104,7 +150,32 @@ TEST(MainMenuScreen, AfterStartUpWithoutASong) {
                           "TIME&KEY", "TITLE   ", "MEMO    ", "PART ASS", "RHY ASSI", "USER EXC",
                           "CM64 CON", "SC55 CON", "OPTION  ", "UNIT SEL", "INIT    ", "EXIT    "};
   for (int i = 0; i < 18; ++i) EXPECT_EQ(cells(s, (112 + 21 * i + 8) / 16, 1, 8), labels[i]) << i;
-  EXPECT_GT(std::filesystem::file_size(shot), 1000u);
+  EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
+TEST(MainMenuScreen, TheImageShowsTheHighlightWhereItIs) {
+  // The window's image after start-up and after DOWN: the two differ only in
+  // the labels of LOAD and SAVE, whose backgrounds change places.
+  temp_dir d;
+  auto m = run_menu("idle\npng " + d.file("a.png") + "\nkey DOWN\nidle\npng " + d.file("b.png") + "\n");
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  png_image a = read_png(d.file("a.png")), b = read_png(d.file("b.png"));
+  ASSERT_EQ(a.w, 768);
+  ASSERT_EQ(a.h, 512);
+  ASSERT_EQ(b.dots.size(), a.dots.size());
+  int changed = 0;
+  for (int y = 0; y < 512; ++y)
+    for (int x = 0; x < 768; ++x) {
+      if (a.at(x, y) == b.at(x, y)) continue;
+      ++changed;
+      EXPECT_TRUE(x < 80 && y >= 111 && y < 133 + 16) << x << "," << y;
+      if (changed > 20) return;
+    }
+  EXPECT_GT(changed, 0);
+  // The corner of a label shows its background: LOAD's highlight moved to SAVE.
+  EXPECT_EQ(a.at(7, 112), b.at(7, 133));
+  EXPECT_EQ(a.at(7, 133), b.at(7, 112));
+  EXPECT_NE(a.at(7, 112), a.at(7, 133));
 }
 
 TEST(MainMenuScreen, AfterStartUpWithASong) {
@@ -163,16 +234,48 @@ TEST(MainMenuKeys, InitEmptiesTheSongAndShiftXLeavesAtOnce) {
   EXPECT_FALSE(has(m.r.out, "Exit? (Y/N)")) << m.r.out;
 }
 
-TEST(MainMenuKeys, OptionLettersAndInertCommandsKeepTheMenu) {
-  std::string keys;
-  for (const char *k : {"c", "SHIFT+c", "r", "SHIFT+r", "f", "g", "a", "u", "RET", "Z", "XF1", "XF2", "ESC"})
-    keys += std::string("key ") + k + "\nidle\n";
-  auto m = run_menu("idle\nkey O\nidle\nkey OPT1+l\nidle\n" + keys + "screen\n");
+TEST(MainMenuKeys, OptionAndLettersWithOpt1OnlyShowTheBox) {
+  // OPTION shows the box; a command letter with OPT.1 shows it too and runs
+  // nothing: no question of EXIT or INIT, no dialog of LOAD.
+  auto m = run_menu("idle\nkey O\nidle\nkey OPT1+x\nidle\nkey OPT1+i\nidle\nkey OPT1+l\nidle\nscreen\n"
+                    "key T\nline Still here\nidle\nscreen\n");
   EXPECT_EQ(m.r.status, 0) << m.r.out;
-  std::size_t first = m.r.out.find("ALERT: No optional functions are available yet.");
-  ASSERT_NE(first, std::string::npos) << m.r.out;
-  EXPECT_NE(m.r.out.find("ALERT: No optional functions are available yet.", first + 1), std::string::npos);
-  EXPECT_EQ(cells(m.at(0), 6, 14, 14), "TEMPO    : 120");
+  std::size_t n = 0;
+  for (std::size_t at = m.r.out.find("ALERT: No optional functions are available yet."); at != std::string::npos;
+       at = m.r.out.find("ALERT: No optional functions are available yet.", at + 1))
+    ++n;
+  EXPECT_EQ(n, 4u) << m.r.out;
+  EXPECT_FALSE(has(m.r.out, "Exit?")) << m.r.out;
+  EXPECT_FALSE(has(m.r.out, "Initialize")) << m.r.out;
+  ASSERT_GE(m.screens.size(), 2u) << m.r.out;
+  EXPECT_EQ(cells(m.at(0), 1, 0, 20), std::string(20, ' '));
+  EXPECT_EQ(cells(m.at(1), 3, 28, 11), "Still here ") << "no LOAD dialog waits; the menu runs its commands";
+}
+
+TEST(MainMenuKeys, PanelPlayWithoutACommandSaysSo) {
+  // CTRL+P runs panel entry 2 of #MPLAY=, which is empty by default.
+  auto m = run_menu("idle\nmidi\nkey CTRL+p\nidle\nscreen\nmidi\n");
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  EXPECT_EQ(cells(m.at(0), 1, 0, 35), "No play command in #MPLAY= entry 2.");
+  EXPECT_FALSE(has(m.r.out, " 90 ")) << "nothing plays" << m.r.out;
+}
+
+TEST(MainMenuScreen, FieldsShowNamesAsTheHostGivesThem) {
+  // A file name in UTF-8 shows its characters (those without a Shift_JIS
+  // form as "?"); a device named with a final "/" shows its last name.
+  temp_dir d, home;
+  home.write(".quil2rc", "#MIDI_PORT=/dev/snd/\n");
+  std::string name = d.file("\xE6\x9B\xB2\xC3\xA9.rcp");  // "曲é.rcp"
+  rcp_builder b;
+  b.write(name);
+  auto m = run_menu("idle\nscreen\n", {name});
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  EXPECT_TRUE(has(m.at(0).at(4), "FILE NAME    :\xE6\x9B\xB2?.rcp ")) << m.at(0).at(4);
+  auto n = run_script("idle\nscreen\n", {}, {"HOME=" + home.path});
+  ASSERT_EQ(n.status, 0) << n.out;
+  auto shots = screens_of(n.out);
+  ASSERT_FALSE(shots.empty()) << n.out;
+  EXPECT_EQ(cells(shots[0], 9, 34, 14), "MIDI IN : snd ");
 }
 
 TEST(MainMenuKeys, PlayAndEscStopsThePlayer) {

@@ -142,9 +142,17 @@ TEST_F(ConfigTest, KeyLineCases) {
        }},
       {"stored pattern without two commas is ignored", "#DELETE=A,t\n",
        [] { EXPECT_STREQ(repl_t[52], ""); }},
-      {"player needs a digit and a name", "#PLAYER=x p\n#PLAYER=2\n", [] {
+      {"player needs a digit and a name", "#PLAYER=x p\n#PLAYER=2\n#PLAYER=G q\n", [] {
          EXPECT_EQ(player_flag, 0);
          EXPECT_STREQ(player_name, "");
+       }},
+      {"player flag in hexadecimal", "#PLAYER=C hex\n", [] {
+         EXPECT_EQ(player_flag, 12);
+         EXPECT_STREQ(player_name, "hex");
+       }},
+      {"player flag in lower case", "#PLAYER=f low\n", [] {
+         EXPECT_EQ(player_flag, 15);
+         EXPECT_STREQ(player_name, "low");
        }},
       {"player from a configuration file", "#PLAYER=1 rcdplay -q\n#MIDI_PORT=/dev/midi1\n", [] {
          EXPECT_EQ(player_flag, 1);

@@ -125,6 +125,60 @@ TEST(MainMenuFiles, LoadReportsAMissingControlFile) {
   EXPECT_EQ(cells(screens[0], 4, 72, 16), std::string(16, ' ')) << "the name is emptied";
 }
 
+// A song read only in part says so and the notice stays after LOAD, with
+// the notices of missing control files after it.
+struct notice_case {
+  const char *what;
+  std::vector<std::string> args;
+  std::string (*song)();  // the file's bytes
+  std::string message;
+};
+
+std::string cut_at_track_size() {
+  rcp_builder b;
+  b.title("Long");
+  b.track(0).events.clear();
+  b.track(0).fill_notes(36000).end();  // more than the 32720 bytes of -M32
+  return b.image();
+}
+
+std::string damaged_track() {
+  rcp_builder b;
+  b.title("Damaged");
+  b.track(0).ev(60, 48, 40, 100).end();
+  b.track(1).length = 60000;  // runs past the end of the file
+  return b.image();
+}
+
+std::string two_missing_control_files() {
+  rcp_builder b;
+  b.title("Modules").cm6("a.cm6").gsd("b.gsd");
+  return b.image();
+}
+
+TEST(MainMenuFiles, LoadKeepsTheNoticesOfTheRead) {
+  const notice_case cases[] = {
+      {"cut at the track size", {"-M32"}, cut_at_track_size, "Track buffer exhausted."},
+      {"a damaged track", {}, damaged_track, "Invalid file."},
+      {"two control files missing", {}, two_missing_control_files,
+       "a.cm6: File not found.  b.gsd: File not found."},
+  };
+  for (const notice_case &c : cases) {
+    songs s;
+    s.d.write("next.rcp", c.song());
+    std::vector<std::string> args = c.args;
+    args.push_back(s.first);
+    auto r = run_script("idle\nkey L\nfile " + s.d.file("next.rcp") + "\nidle\nscreen\n", args);
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto screens = screens_of(r.out);
+    ASSERT_GE(screens.size(), 1u) << r.out;
+    std::string line = screens[0][1];
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    EXPECT_EQ(line, c.message) << c.what;
+    EXPECT_EQ(cells(screens[0], 4, 28, 9), "next.rcp ") << c.what;
+  }
+}
+
 TEST(MainMenuFiles, FailedLoadKeepsTheSongAndItsName) {
   songs s;
   s.d.write("bad.rcp", "not a song");
