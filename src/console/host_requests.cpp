@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 
 #include "console/host_api.h"
@@ -38,7 +39,11 @@ void post(int kind, void *args) {
 }  // namespace
 
 void MacSelectFile(char *name, char *dir, int save, const char *kind, const char *types) {
-  file_request r{name, dir, save, kind, types};
+  // A save dialog starts with the current name, so that the user sees the
+  // name (and the extension SHIFT + S switched) that will be written.
+  char start[SELECT_FILE_BUFFER];
+  std::snprintf(start, sizeof start, "%s", name);
+  file_request r{name, dir, save, kind, types, start};
   name[0] = 0;
   if (!host.select_file) return;
   post(REQUEST_FILE, &r);

@@ -14,6 +14,7 @@ struct file_request {
   int save;           // non-zero: a save dialog
   const char *kind;   // title word, or null
   const char *types;  // colon-separated extensions, or null
+  const char *start;  // the name the caller's buffer held, offered by a save dialog ("" for none)
 };
 
 struct alert_request {

@@ -1,12 +1,11 @@
 #include "console/key_buffer.h"
 
-#include <time.h>
-
 #include <atomic>
 #include <cstring>
 
 #include "console/key_tables.h"
 #include "console/screen.h"
+#include "core/process.h"
 
 namespace quil {
 
@@ -24,15 +23,12 @@ int s_lock_states = 0;  // bit 4 KANA lock, bit 12 insert
 // read their group (so that a short press is seen once).
 u8 s_held[16];
 u8 s_latched[16];
-// Host key character of each X68000 key that is down, to find it on release.
+// Host key character and physical key of each X68000 key that is down, to
+// find it on release.
 int s_down_host[128];
+int s_down_id[128];
 
 std::atomic<int> s_empty_polls{0};
-
-void sleep_ms(long ms) {
-  timespec ts{0, ms * 1000000L};
-  nanosleep(&ts, nullptr);
-}
 
 // Call with sLock held.
 bool put_code(int code) {
@@ -43,21 +39,27 @@ bool put_code(int code) {
   return true;
 }
 
-void press(int key, int host) {
+void press(int key, int host, int id) {
   if (key <= 0 || key > 0x7F) return;
   s_held[key >> 3] = static_cast<u8>(s_held[key >> 3] | (1 << (key & 7)));
   s_latched[key >> 3] = static_cast<u8>(s_latched[key >> 3] | (1 << (key & 7)));
   s_down_host[key] = host;
+  s_down_id[key] = id;
   if (key == 0x5E) s_lock_states ^= 0x1000;  // INS
   if (key == 0x5A) s_lock_states ^= 0x10;    // KANA
 }
 
-void release_host(int host) {
-  for (int key = 1; key < 128; ++key)
-    if (s_down_host[key] == host && (s_held[key >> 3] & (1 << (key & 7)))) {
+// Releases the keys pressed with that physical key, or, when the host does
+// not tell the physical key, with that host character.
+void release_host(int host, int id) {
+  for (int key = 1; key < 128; ++key) {
+    bool same = id ? s_down_id[key] == id : s_down_host[key] == host;
+    if (same && (s_held[key >> 3] & (1 << (key & 7)))) {
       s_held[key >> 3] = static_cast<u8>(s_held[key >> 3] & ~(1 << (key & 7)));
       s_down_host[key] = 0;
+      s_down_id[key] = 0;
     }
+  }
 }
 
 // The code a key-down gives, or 0.
@@ -97,11 +99,11 @@ void XQuil_key_event(const host_key_event &e) {
     // that carries the character without control.
     int key = code >> 8;
     if (!key && e.plain > 0 && e.plain < 128) key = sKeyTable[e.plain];
-    press(key, e.plain);
+    press(key, e.plain, e.key_id);
     put_code(code);
     return;
   }
-  if (e.kind == HOST_KEY_UP) release_host(e.plain);
+  if (e.kind == HOST_KEY_UP) release_host(e.plain, e.key_id);
   modifiers_changed(e.mods);
 }
 
@@ -110,6 +112,7 @@ void XQuil_focus_lost() {
   std::memset(s_held, 0, sizeof s_held);
   std::memset(s_latched, 0, sizeof s_latched);
   std::memset(s_down_host, 0, sizeof s_down_host);
+  std::memset(s_down_id, 0, sizeof s_down_id);
 }
 
 int XQuil_queue_key(int code) {
@@ -117,8 +120,8 @@ int XQuil_queue_key(int code) {
   if (!put_code(code)) return -1;
   int key = (code >> 8) & 0x7F;
   if (code < 0x7000 && key) {
-    press(key, -1);
-    release_host(-1);
+    press(key, -1, 0);
+    release_host(-1, 0);
   }
   return 0;
 }
@@ -136,6 +139,7 @@ void XQuil_key_reset() {
   std::memset(s_held, 0, sizeof s_held);
   std::memset(s_latched, 0, sizeof s_latched);
   std::memset(s_down_host, 0, sizeof s_down_host);
+  std::memset(s_down_id, 0, sizeof s_down_id);
   sLastKeyDown = 0;
 }
 

@@ -17,6 +17,10 @@ struct host_key_event {
   int chars = 0;       // first character with the modifiers applied (control-A: 1), 0 for none
   int plain = 0;       // first character without modifiers, or a HOST_* key character
   bool keypad = false; // the key is on the numeric keypad
+  // The physical key (the host's scan code), 0 when unknown. A release is
+  // matched to its press by it: with SHIFT pressed in between, a key's
+  // release may carry another character than its press.
+  int key_id = 0;
 };
 
 constexpr int KEY_BUFFER_SIZE = 128;

@@ -1,19 +1,13 @@
 #include "console/key_calls.h"
 
-#include <time.h>
-
 #include "console/dos_calls.h"
 #include "console/fkey_strings.h"
 #include "console/key_buffer.h"
+#include "core/process.h"
 
 namespace quil {
 
 namespace {
-
-void sleep_ms(long ms) {
-  timespec ts{0, ms * 1000000L};
-  nanosleep(&ts, nullptr);
-}
 
 // The character of a key: editing and function keys give the first byte of
 // their definition (sign-extended to 16 bits), other keys their own.

@@ -71,8 +71,11 @@ constexpr u32 bind(int key, u32 mods, int host) {
   return (static_cast<u32>(key) << 24) | (mods << 16) | static_cast<u32>(host);
 }
 
-// The initial bindings; CLR is the host Clear key, and the host Insert and
-// Help keys give INS and HELP.
+// The initial bindings. CLR is the host Clear key, and the host Insert and
+// Help keys give INS and HELP. The keys a PC keyboard lacks get PC keys no
+// common desktop takes for itself: End gives UNDO, Pause and Menu give HELP;
+// XF1-XF5 are CTRL + ALT + 1-5 (ALT + F1-F5, the desktops' keys for menus,
+// run dialogs and closing windows, are bound only by #KEY_ lines).
 void initial_bindings(u32 *t) {
   int n = 0;
   t[n++] = bind(0x3C, 0, HOST_UP);
@@ -82,7 +85,6 @@ void initial_bindings(u32 *t) {
   for (int i = 0; i < 10; ++i) t[n++] = bind(0x63 + i, 0, HOST_F1 + i);
   for (int i = 0; i < 9; ++i) t[n++] = bind(0x63 + i, BIND_CONTROL, '1' + i);
   t[n++] = bind(0x6C, BIND_CONTROL, '0');
-  for (int i = 0; i < 5; ++i) t[n++] = bind(0x55 + i, BIND_OPTION, HOST_F1 + i);
   for (int i = 0; i < 5; ++i) t[n++] = bind(0x55 + i, BIND_CONTROL | BIND_OPTION, '1' + i);
   t[n++] = bind(0x53, 0, HOST_F1 + 10);
   t[n++] = bind(0x52, 0, HOST_F1 + 11);
@@ -93,6 +95,9 @@ void initial_bindings(u32 *t) {
   t[n++] = bind(0x3F, 0, HOST_CLEAR);
   t[n++] = bind(0x5E, 0, HOST_INSERT);
   t[n++] = bind(0x54, 0, HOST_HELP);
+  t[n++] = bind(0x3A, 0, HOST_END);
+  t[n++] = bind(0x54, 0, HOST_PAUSE);
+  t[n++] = bind(0x54, 0, HOST_MENU);
   while (n < SPECIAL_KEYS) t[n++] = 0;
 }
 
@@ -125,6 +130,7 @@ int host_char_by_name(const char *name) {
       {"space", 0x20},         {"up", HOST_UP},     {"down", HOST_DOWN},       {"left", HOST_LEFT},
       {"right", HOST_RIGHT},   {"delete", HOST_DELETE}, {"home", HOST_HOME},   {"page_up", HOST_PAGE_UP},
       {"page_down", HOST_PAGE_DOWN}, {"clear", HOST_CLEAR}, {"insert", HOST_INSERT}, {"help", HOST_HELP},
+      {"end", HOST_END},       {"pause", HOST_PAUSE},   {"menu", HOST_MENU},
   };
   for (const named &n : names)
     if (strcasecmp(name, n.name) == 0) return n.host;

@@ -30,11 +30,6 @@ namespace {
 const int quit_signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM};
 const int fault_signals[] = {SIGILL, SIGABRT, SIGFPE, SIGBUS, SIGSEGV};
 
-void sleep_ms(long ms) {
-  timespec ts{ms / 1000, (ms % 1000) * 1000000L};
-  nanosleep(&ts, nullptr);
-}
-
 // Ends the external player: SIGTERM, up to 2 s for it to go, then SIGKILL.
 // Async-signal-safe.
 void end_player() {
@@ -258,6 +253,14 @@ int shell_quote(char *dst, int cap, const char *name) {
   if (!put("'")) return -1;
   dst[o] = 0;
   return 0;
+}
+
+void sleep_ms(long ms) {
+  if (ms <= 0) return;
+  timespec ts{ms / 1000, (ms % 1000) * 1000000L};
+  // A signal may end the sleep early: it goes on for the time left.
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
 }
 
 }  // namespace quil

@@ -40,6 +40,9 @@ void install_signal_handlers();
 // and an empty signal mask, whatever the editor has installed.
 void spawn_attr_init(posix_spawnattr_t *attr);
 
+// Sleeps ms milliseconds (any length; async-signal-safe).
+void sleep_ms(long ms);
+
 // Results of exe and child other than a command's own exit status.
 constexpr int EXE_CANNOT_RUN = -1;  // no shell, too long, or status 126/127
 constexpr int EXE_SIGNALLED = -2;   // the command died by a signal

@@ -3,7 +3,9 @@
 #include <QCloseEvent>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProxyStyle>
+#include <QPushButton>
 
 #include "app/main_menu.h"
 #include "console/host_requests.h"
@@ -37,6 +39,8 @@ class no_alt_menu_style : public QProxyStyle {
 
 }  // namespace
 
+const char *const AppController::quit_question = "Quit Quil2? Changes not saved are lost.";
+
 int view_scale(int screen_w, int screen_h) {
   int s = screen_w / SCREEN_W;
   int sh = (screen_h - FRAME_ROOM) / SCREEN_H;
@@ -64,6 +68,8 @@ AppController::AppController(int scale) {
 
   end_timer_.setInterval(50);
   QObject::connect(&end_timer_, &QTimer::timeout, this, [this] { try_end(); });
+  orderly_end_ = [] { end_proc(); };
+  busy_end_ = [] { Exit(0); };
 }
 
 void AppController::midiSettingsDialog() { midi_settings_dialog(this); }
@@ -73,19 +79,40 @@ void AppController::allSoundOff() { CoreMIDIAllSoundOff(); }
 void AppController::closeEvent(QCloseEvent *e) {
   // The window stays until the program ends (which ends the window too).
   e->ignore();
-  if (end_timer_.isActive()) return;
+  if (end_timer_.isActive() || asking_ || !ask_quit()) return;
   end_clock_.start();
-  try_end();
   end_timer_.start();
+  try_end();
+}
+
+bool AppController::ask_quit() {
+  asking_ = true;
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Quil2"), QString::fromUtf8(quit_question),
+                  QMessageBox::NoButton, this);
+  QPushButton *quit = box.addButton(QStringLiteral("&Quit"), QMessageBox::AcceptRole);
+  QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+  // RETURN or ESC alone keeps the song; Q (or a click) quits.
+  box.setDefaultButton(cancel);
+  box.setEscapeButton(cancel);
+  box.exec();
+  asking_ = false;
+  return box.clickedButton() == quit;
 }
 
 void AppController::try_end() {
   // The core is not in the middle of a change when it waits for a key or
   // for the line-input field: the orderly exit can run from here.
-  if (XQuil_core_idle() || XQuil_request_pending() == REQUEST_LINE) end_proc();
+  if (XQuil_core_idle() || XQuil_request_pending() == REQUEST_LINE) {
+    end_timer_.stop();
+    orderly_end_();
+    return;
+  }
   // A core that stays busy is not waited for without end; its song is then
   // not copied into the work area.
-  if (end_clock_.elapsed() > END_WAIT_MS) Exit(0);
+  if (end_clock_.elapsed() > END_WAIT_MS) {
+    end_timer_.stop();
+    busy_end_();
+  }
 }
 
 }  // namespace quil

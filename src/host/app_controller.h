@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <functional>
+
 namespace quil {
 
 class X68kView;
@@ -19,17 +21,31 @@ class AppController : public QMainWindow {
   void midiSettingsDialog();
   void allSoundOff();
 
+  // What ends the program once the core waits (end_proc, the orderly exit
+  // of EXIT with SHIFT), and what ends it when the core stays busy (Exit).
+  void set_end(std::function<void()> orderly, std::function<void()> busy) {
+    orderly_end_ = std::move(orderly);
+    busy_end_ = std::move(busy);
+  }
+
+  static const char *const quit_question;  // "Quit Quil2? Changes not saved are lost."
+
  protected:
-  // Closing the window ends the program as EXIT with SHIFT does, once the
-  // core waits for a key or for the user.
+  // Closing the window first asks whether to quit (unsaved changes are
+  // lost); Quit ends the program as EXIT with SHIFT does, once the core
+  // waits for a key or for the user; Cancel keeps everything.
   void closeEvent(QCloseEvent *e) override;
 
  private:
+  bool ask_quit();
   void try_end();
 
   X68kView *view_;
   QTimer end_timer_;
   QElapsedTimer end_clock_;
+  bool asking_ = false;
+  std::function<void()> orderly_end_;
+  std::function<void()> busy_end_;
 };
 
 // The scale at which a screen of the given size shows the 768x512 view: the

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "app/layer_hooks.h"
+#include "console/font.h"
 #include "core/settings.h"
 
 namespace fs = std::filesystem;
@@ -75,11 +76,23 @@ std::string prepare_data_folder() {
   return folder.string();
 }
 
+std::string host_data_setup() {
+  std::string folder = prepare_data_folder();
+  s_quil_default_path[0] = 0;
+  // The core puts file names of up to 23 bytes after the folder.
+  if (folder.size() + 24 > PATH_SIZE) {
+    std::fprintf(stderr, "quil: the data folder path is too long to use: %s\n", folder.c_str());
+    folder.clear();
+  }
+  std::snprintf(s_quil_default_path, PATH_SIZE, "%s", folder.c_str());
+  std::string font = folder + "/fontdata.bin";
+  if (folder.empty() || access(font.c_str(), R_OK) != 0) font = installed_conf_dir() + "/fontdata.bin";
+  XQuil_load_font(font.c_str());
+  return folder;
+}
+
 int XQuil_start_main(core_entry entry, int argc, char **argv) {
   install_layer_hooks();
-  std::string folder = prepare_data_folder();
-  if (folder.size() < 1000) std::snprintf(s_quil_default_path, PATH_SIZE, "%s", folder.c_str());
-  else s_quil_default_path[0] = 0;
 
   s_start = {entry, argc, argv};
   pthread_attr_t attr;

@@ -15,9 +15,15 @@ std::string installed_conf_dir();
 // cannot be prepared.
 std::string prepare_data_folder();
 
-// Prepares the data folder into s_quil_default_path and runs entry on a
-// thread with a 4 MB stack. Returns 0 once the thread runs, -1 when it could
-// not be started.
+// What a host does before it starts the core: prepares the data folder into
+// s_quil_default_path (a folder whose path does not leave room for the
+// names put after it is refused with a message on standard error) and
+// loads the screen font from it, else the installed copy. Returns the
+// folder, or "" without one.
+std::string host_data_setup();
+
+// Runs entry on a thread with a 4 MB stack (after host_data_setup). Returns
+// 0 once the thread runs, -1 when it could not be started.
 int XQuil_start_main(core_entry entry, int argc, char **argv);
 
 // Waits for the core thread (which ends the process through Exit).

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "app/startup.h"
-#include "console/font.h"
 #include "core/process.h"
 #include "host/app_controller.h"
 #include "host/core_thread.h"
@@ -44,13 +43,6 @@ void start_messages(QtMsgType type, const QMessageLogContext &, const QString &t
 void store_pref(const char *key, const char *value) {
   QSettings prefs;
   prefs.setValue(QString::fromUtf8(key), QString::fromUtf8(value));
-}
-
-// The screen font from the data folder, else from the installed copy.
-void load_screen_font(const std::string &folder) {
-  std::string font = folder + "/fontdata.bin";
-  if (folder.empty() || access(font.c_str(), R_OK) != 0) font = installed_conf_dir() + "/fontdata.bin";
-  XQuil_load_font(font.c_str());
 }
 
 }  // namespace
@@ -94,7 +86,7 @@ int qt_app_main(int argc, char **argv) {
   window.view()->update();
 
   // Start-up text goes to the terminal until the core opens its screen.
-  load_screen_font(prepare_data_folder());
+  host_data_setup();
   CoreMIDIInitIfNeeded();
   if (XQuil_start_main(quil2_main, argc, argv) != 0) {
     std::fputs("quil2: cannot start the core thread\n", stderr);

@@ -16,6 +16,9 @@ int qt_host_char(int k) {
     case Qt::Key_Insert: return HOST_INSERT;
     case Qt::Key_Delete: return HOST_DELETE;
     case Qt::Key_Home: return HOST_HOME;
+    case Qt::Key_End: return HOST_END;
+    case Qt::Key_Pause: return HOST_PAUSE;
+    case Qt::Key_Menu: return HOST_MENU;
     case Qt::Key_PageUp: return HOST_PAGE_UP;
     case Qt::Key_PageDown: return HOST_PAGE_DOWN;
     case Qt::Key_Clear: return HOST_CLEAR;
@@ -76,6 +79,9 @@ host_key_event qt_keys::map(const QKeyEvent &e, bool press) {
   host_key_event h;
   h.mods = m;
   h.keypad = (km & Qt::KeypadModifier) != 0;
+  // The physical key: the release of a key pressed before SHIFT may come
+  // with its shifted character ("1", then "!").
+  h.key_id = static_cast<int>(e.nativeScanCode());
   if (own || k == Qt::Key_CapsLock || k == Qt::Key_Meta || k == Qt::Key_AltGr || k == Qt::Key_Super_L ||
       k == Qt::Key_Super_R) {
     h.kind = HOST_FLAGS_CHANGED;

@@ -57,12 +57,21 @@ qt_line_field::qt_line_field(X68kView *view, line_request *r) : QLineEdit(view),
 }
 
 void qt_line_field::keyPressEvent(QKeyEvent *e) {
+  view_->field_key(*e, true);
   switch (e->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: commit(); return;
-    case Qt::Key_Escape: finish(true); return;
+    case Qt::Key_Enter: commit(); break;
+    case Qt::Key_Escape: finish(true); break;
     default: QLineEdit::keyPressEvent(e);
   }
+  // Ignored, the key would go on to the view, which gives its keys to the
+  // field: the field keeps every key.
+  e->accept();
+}
+
+void qt_line_field::keyReleaseEvent(QKeyEvent *e) {
+  view_->field_key(*e, false);
+  e->accept();
 }
 
 void qt_line_field::commit() {

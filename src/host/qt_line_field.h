@@ -1,6 +1,8 @@
 // The one-line text field that line input opens over the view: the host's
 // input method edits the text, Return stores it in the core's buffer as
-// Shift_JIS, Escape leaves the buffer as it was.
+// Shift_JIS, Escape leaves the buffer as it was. Every other key is the
+// field's: one it has no use for (a modifier, Tab, a function key) is
+// dropped, never handed back to the view.
 #pragma once
 #include <QLineEdit>
 
@@ -16,6 +18,9 @@ class qt_line_field : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent *e) override;
+  void keyReleaseEvent(QKeyEvent *e) override;
+  // Tab and Shift-Tab stay in the field.
+  bool focusNextPrevChild(bool) override { return false; }
 
  private:
   qt_line_field(X68kView *view, line_request *r);

@@ -77,6 +77,7 @@ void s_MacSelectFile(file_request *r) {
   // The dialog opens in the caller's directory when it names one.
   const QString start = QFile::decodeName(name_conv(r->dir));
   if (!start.isEmpty() && QFileInfo(start).isDir()) d.setDirectory(start);
+  if (r->save && r->start && r->start[0]) d.selectFile(QFile::decodeName(r->start));
   r->name[0] = 0;
   if (d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty()) {
     // A path cut to fit would name another file: refused, as a cancel.

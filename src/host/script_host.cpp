@@ -21,6 +21,7 @@
 #include "console/key_buffer.h"
 #include "console/screen.h"
 #include "console/sjis_text.h"
+#include "core/process.h"
 #include "host/png_write.h"
 #include "host/screen_text.h"
 #include "host/script_keys.h"
@@ -40,11 +41,6 @@ std::deque<std::optional<std::string>> s_line_answers;  // nullopt: escape
 std::atomic<bool> s_input_ended{false};
 std::atomic<bool> s_stop_tick{false};
 bool s_midi_in = false;  // the MIDI input pty is open
-
-void sleep_ms(long ms) {
-  timespec ts{ms / 1000, (ms % 1000) * 1000000L};
-  nanosleep(&ts, nullptr);
-}
 
 void out_locked(const std::string &text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
@@ -374,10 +370,7 @@ int script_host_run(core_entry entry, int argc, char **argv, std::FILE *in) {
   host.line_input = line_input;
 
   XQuil_initialize();
-  std::string folder = prepare_data_folder();
-  std::string font = folder + "/fontdata.bin";
-  if (folder.empty() || access(font.c_str(), R_OK) != 0) font = installed_conf_dir() + "/fontdata.bin";
-  XQuil_load_font(font.c_str());
+  host_data_setup();
   script_midi_install();
   // Without a pty the script runs on; only midiin fails.
   s_midi_in = script_midi_in_open() == 0;

@@ -48,14 +48,32 @@ void X68kView::initializeX68k() { XQuil_initialize(); }
 X68kView *X68kView::main_view() { return sMainView; }
 
 void X68kView::timer_handler() {
-  if (!serving_) {
-    serving_ = true;
-    XQuil_serve_request();
-    serving_ = false;
-  }
+  ++ticks_;
+  // What the core drew before it asked shows before the dialog opens.
   int x0, y0, x1, y1;
   if (XQuil_redraw(&x0, &y0, &x1, &y1))
     update(QRect(x0 * scale_, y0 * scale_, (x1 - x0) * scale_, (y1 - y0) * scale_));
+  if (serving_ || XQuil_request_pending() == REQUEST_NONE) return;
+  // Served after this handler returns: a timer does not fire again while
+  // its own handler runs, and a modal dialog's loop runs inside the one
+  // that serves it.
+  serving_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        XQuil_serve_request();
+        serving_ = false;
+      },
+      Qt::QueuedConnection);
+}
+
+void X68kView::set_field(QWidget *field) {
+  field_ = field;
+  if (field) return;
+  host_key_event h;
+  h.kind = HOST_FLAGS_CHANGED;
+  h.mods = keys_.mods();
+  XQuil_key_event(h);
 }
 
 void X68kView::paintEvent(QPaintEvent *e) {
@@ -72,9 +90,15 @@ void X68kView::paintEvent(QPaintEvent *e) {
 
 void X68kView::key_event(QKeyEvent *e, bool press) {
   if (field_) {
-    // Line input is open: its field takes the keys.
-    field_->setFocus();
-    QApplication::sendEvent(field_, e);
+    // Line input is open: its field takes the keys, once; a key it gave
+    // back is dropped.
+    if (!forwarding_) {
+      forwarding_ = true;
+      field_->setFocus();
+      QApplication::sendEvent(field_, e);
+      forwarding_ = false;
+    }
+    e->accept();
     return;
   }
   XQuil_key_event(keys_.map(*e, press));

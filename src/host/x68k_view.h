@@ -22,13 +22,19 @@ class X68kView : public QWidget {
   static X68kView *main_view();
 
   int scale() const { return scale_; }
-  // The redraw tick: serves a pending request of the core (unless one is
-  // being served already, as while a modal dialog runs), then repaints what
-  // the core changed.
+  // The redraw tick: repaints what the core changed, then has a pending
+  // request of the core served from the event loop (unless one is being
+  // served already), so that the tick goes on while a modal dialog runs.
   void timer_handler();
   // While a line-input field is open, keys go to it and not to the buffer.
-  void set_field(QWidget *field) { field_ = field; }
+  // When it closes, the modifier keys pressed or released meanwhile are
+  // reported to the buffer, so that none stays held for the core.
+  void set_field(QWidget *field);
   QWidget *field() const { return field_; }
+  // A key the open field received: the modifier state follows it.
+  void field_key(const QKeyEvent &e, bool press) { keys_.map(e, press); }
+  // Redraw ticks so far.
+  long ticks() const { return ticks_; }
 
  protected:
   void paintEvent(QPaintEvent *e) override;
@@ -51,6 +57,8 @@ class X68kView : public QWidget {
   qt_keys keys_;
   QWidget *field_ = nullptr;
   bool serving_ = false;
+  bool forwarding_ = false;  // a key is being given to the field
+  long ticks_ = 0;
 };
 
 }  // namespace quil

@@ -1,10 +1,9 @@
 #include "ui/toolkit_keys.h"
 
-#include <time.h>
-
 #include "console/fkey_strings.h"
 #include "console/key_buffer.h"
 #include "console/key_calls.h"
+#include "core/process.h"
 #include "core/work_area.h"
 #include "midi/midi_output.h"
 
@@ -15,11 +14,6 @@ namespace {
 constexpr int POLL_MS = 50;
 constexpr int FIRST_GROUP = 10;  // key matrix groups 10-13 hold XF1-XF5 and F1-F10
 constexpr int GROUPS = 4;
-
-void sleep_ms(long ms) {
-  timespec ts{0, ms * 1000000L};
-  nanosleep(&ts, nullptr);
-}
 
 // XF1-XF5 and F1-F10; the other keys of these groups (keypad ".", HELP,
 // INS, ...) are read as characters.
