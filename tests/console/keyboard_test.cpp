@@ -24,13 +24,14 @@ class Keyboard : public ::testing::Test {
   }
   void TearDown() override { XQuil_reset_key_bindings(); }
 
-  static void event(host_key_kind kind, unsigned mods, int chars, int plain, bool keypad = false) {
+  static void event(host_key_kind kind, unsigned mods, int chars, int plain, bool keypad = false, int id = 0) {
     host_key_event e;
     e.kind = kind;
     e.mods = mods;
     e.chars = chars;
     e.plain = plain;
     e.keypad = keypad;
+    e.key_id = id;
     XQuil_key_event(e);
   }
   static void down(unsigned mods, int chars, int plain, bool keypad = false) {
@@ -59,7 +60,11 @@ TEST_F(Keyboard, KeyDownTranslation) {
       {"control 1", HOST_CONTROL, '1', '1', false, 0x6300},
       {"control 0", HOST_CONTROL, '0', '0', false, 0x6C00},
       {"control option 3", HOST_CONTROL | HOST_OPTION, '3', '3', false, 0x5700},
-      {"option F2", HOST_OPTION, 0, HOST_F1 + 1, false, 0x5600},
+      {"option F2 is left to the desktop", HOST_OPTION, 0, HOST_F1 + 1, false, 0},
+      {"control option 2", HOST_CONTROL | HOST_OPTION, '2', '2', false, 0x5600},
+      {"end", 0, 0, HOST_END, false, 0x3A00},
+      {"pause", 0, 0, HOST_PAUSE, false, 0x5400},
+      {"menu", 0, 0, HOST_MENU, false, 0x5400},
       {"keypad 5", 0, '5', '5', true, 0x4835},
       {"main 5", 0, '5', '5', false, 0x0635},
       {"keypad enter", 0, 0x0D, 0x0D, true, 0x4E0D},
@@ -162,6 +167,31 @@ TEST_F(Keyboard, TheBufferHolds128Codes) {
   ASSERT_EQ(codes.size(), 128u);
   EXPECT_EQ(codes.back() & 0xFF, 'a' + 127 % 26) << "the 129th is the one lost";
   EXPECT_EQ(XQuil_queue_key(0x1E61), 0);
+}
+
+// A release finds its press by the physical key when the host tells it,
+// else by the character without modifiers.
+TEST_F(Keyboard, ReleasesFindTheirPresses) {
+  const struct {
+    const char *what;
+    unsigned mods;
+    int plain, id;                 // the press
+    unsigned up_mods;
+    int up_plain, up_id;           // the release
+    bool released;
+  } rows[] = {
+      {"control 1 released as ! after shift", HOST_CONTROL, '1', 10, HOST_CONTROL | HOST_SHIFT, '!', 10, true},
+      {"the same character, no physical key", HOST_CONTROL, '1', 0, HOST_CONTROL, '1', 0, true},
+      {"another physical key leaves it held", HOST_CONTROL, '1', 10, HOST_CONTROL, '1', 11, false},
+      {"another character and no physical key", HOST_CONTROL, '1', 0, HOST_CONTROL | HOST_SHIFT, '!', 0, false},
+  };
+  for (const auto &r : rows) {
+    XQuil_key_reset();
+    event(HOST_KEY_DOWN, r.mods, r.plain, r.plain, false, r.id);  // F1: group 12, bit 3
+    EXPECT_EQ(_iocs_bitsns(12), 8) << r.what;
+    event(HOST_KEY_UP, r.up_mods, r.up_plain, r.up_plain, false, r.up_id);
+    EXPECT_EQ(_iocs_bitsns(12), r.released ? 0 : 8) << r.what;
+  }
 }
 
 TEST_F(Keyboard, HeldKeysAndLockStates) {

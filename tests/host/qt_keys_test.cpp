@@ -81,8 +81,11 @@ TEST_F(QtKeys, EventsGiveTheirCodes) {
        {0x7100, 0x7200, 0x5700}},
       {"F1", {down(Qt::Key_F1)}, {0x6300}},
       {"F10", {down(Qt::Key_F10)}, {0x6C00}},
-      {"option-F1 is XF1", {down(Qt::Key_F1, ALT)}, {0x5500}},
-      {"option-F5 is XF5", {down(Qt::Key_F5, ALT)}, {0x5900}},
+      // ALT + F1 ... F5 belong to the desktop: no default binding.
+      {"option-F1 is left to the desktop", {down(Qt::Key_F1, ALT), down(Qt::Key_F4, ALT)}, {}},
+      {"control-option-5 is XF5", {down(Qt::Key_5, CTRL | ALT, "5")}, {0x5900}},
+      {"end is UNDO; pause and menu are HELP", {down(Qt::Key_End), down(Qt::Key_Pause), down(Qt::Key_Menu)},
+       {0x3A00, 0x5400, 0x5400}},
       {"F11 is TOROKU, F12 KIGOU", {down(Qt::Key_F11), down(Qt::Key_F12)}, {0x5300, 0x5200}},
       {"arrows", {down(Qt::Key_Up), down(Qt::Key_Down), down(Qt::Key_Left), down(Qt::Key_Right)},
        {0x3C00, 0x3E00, 0x3B00, 0x3D00}},
@@ -131,6 +134,39 @@ TEST_F(QtKeys, HeldKeysShowInTheKeyMatrixWithAnyModifier) {
     EXPECT_TRUE(XQuil_bitsns(group) & bit) << "still held";
     send(c.release);
     EXPECT_FALSE(XQuil_bitsns(group) & bit) << "released";
+  }
+}
+
+// A release is matched to its press by the physical key: pressed before
+// SHIFT, "1" is released as "!".
+struct held_case {
+  const char *what;
+  std::vector<std::pair<key, int>> events;  // with their native scan codes
+  int group, bit;                           // the key in the matrix
+};
+
+TEST_F(QtKeys, AReleaseFindsItsPressByThePhysicalKey) {
+  const held_case cases[] = {
+      {"control-1, shift, release as \"!\"",
+       {{down(Qt::Key_Control), 37}, {down(Qt::Key_1, CTRL, "1"), 10}, {down(Qt::Key_Shift, CTRL), 50},
+        {up(Qt::Key_Exclam, CTRL | SHIFT, "!"), 10}, {up(Qt::Key_Shift, CTRL | SHIFT), 50},
+        {up(Qt::Key_Control, CTRL), 37}},
+       12, 8},
+      {"a letter released with shift", {{down(Qt::Key_A, {}, "a"), 38}, {down(Qt::Key_Shift), 50},
+                                         {up(Qt::Key_A, SHIFT, "A"), 38}, {up(Qt::Key_Shift, SHIFT), 50}},
+       3, 1 << 6},
+      {"without scan codes, by the character", {{down(Qt::Key_F1), 0}, {up(Qt::Key_F1), 0}}, 12, 8},
+  };
+  for (const held_case &c : cases) {
+    XQuil_key_reset();
+    for (const auto &[k, scan] : c.events) {
+      QKeyEvent e(k.press ? QEvent::KeyPress : QEvent::KeyRelease, k.qt_key, k.mods, static_cast<quint32>(scan), 0, 0,
+                  QString::fromUtf8(k.text));
+      QApplication::sendEvent(view, &e);
+    }
+    // The press is seen once, then the key is up.
+    EXPECT_EQ(XQuil_bitsns(c.group) & c.bit, c.bit) << c.what;
+    EXPECT_EQ(XQuil_bitsns(c.group) & c.bit, 0) << c.what << ": the key stays held";
   }
 }
 

@@ -86,25 +86,43 @@ TEST_F(QtRequests, OpenDialogOffersTheTypesAndReturnsNameAndDirectory) {
   tmp.write("GS.DEF", "x");
   std::strcpy(dir, ("A:" + tmp.path + "/").c_str());
   QString title, filter, start;
-  int mode = -1, seen = 0, most_open = 0;
-  bool ok = run_core_call([&] { MacSelectFile(name, dir, 0, "DEFINE", "DEF:DFB"); },
-                          [&] {
-                            auto *d = modal<QFileDialog>();
-                            if (!d) return;
-                            // Ticks go on while the dialog runs; none opens a second one.
-                            int open = 0;
-                            for (QWidget *w : QApplication::topLevelWidgets())
-                              if (dynamic_cast<QFileDialog *>(w) && w->isVisible()) ++open;
-                            if (open > most_open) most_open = open;
-                            if (++seen < 8) return;
-                            title = d->windowTitle();
-                            filter = d->nameFilters().join(";");
-                            mode = d->acceptMode();
-                            start = d->directory().absolutePath();
-                            type_name(d, QString::fromStdString(tmp.file("GS.DEF")));
-                            static_cast<QDialog *>(d)->accept();
-                          });
-  ASSERT_TRUE(ok);
+  int mode = -1, most_open = 0;
+  long first_tick = -1;
+  bool drawn = false;
+  bool ok = run_core_call(
+      [&] {
+        // What the core draws before it asks shows while the dialog is open.
+        {
+          std::lock_guard<std::mutex> hold(sLock);
+          for (int y = 100; y < 110; ++y)
+            for (int x = 100; x < 110; ++x) sTextVram[y * SCREEN_W + x] = 3;
+          InvalTextInRect(100, 100, 110, 110);
+        }
+        MacSelectFile(name, dir, 0, "DEFINE", "DEF:DFB");
+      },
+      [&] {
+        auto *d = modal<QFileDialog>();
+        if (!d) return;
+        if (first_tick < 0) {
+          first_tick = view->ticks();
+          const rgba &dot = sCompositeBitmap[105 * SCREEN_W + 105];
+          drawn = dot.r == sTextPalette[3].r && dot.g == sTextPalette[3].g && dot.b == sTextPalette[3].b;
+        }
+        // Ticks go on while the dialog runs; none opens a second one.
+        int open = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+          if (dynamic_cast<QFileDialog *>(w) && w->isVisible()) ++open;
+        if (open > most_open) most_open = open;
+        if (view->ticks() < first_tick + 4) return;
+        title = d->windowTitle();
+        filter = d->nameFilters().join(";");
+        mode = d->acceptMode();
+        start = d->directory().absolutePath();
+        type_name(d, QString::fromStdString(tmp.file("GS.DEF")));
+        static_cast<QDialog *>(d)->accept();
+      });
+  ASSERT_TRUE(ok) << "the view's tick stopped while the dialog was open";
+  EXPECT_TRUE(drawn) << "the screen was not redrawn before the dialog opened";
   EXPECT_EQ(most_open, 1);
   EXPECT_EQ(title, "Load DEFINE File");
   EXPECT_EQ(filter, "DEF, DFB (*.def *.DEF *.dfb *.DFB)");
@@ -113,6 +131,24 @@ TEST_F(QtRequests, OpenDialogOffersTheTypesAndReturnsNameAndDirectory) {
   EXPECT_EQ(start, QString::fromStdString(tmp.path));
   EXPECT_STREQ(name, "GS.DEF");
   EXPECT_EQ(std::string(dir), tmp.path + "/");
+}
+
+TEST_F(QtRequests, SaveDialogStartsWithTheCurrentName) {
+  temp_dir tmp;
+  std::strcpy(dir, (tmp.path + "/").c_str());
+  std::strcpy(name, "SONG.R36");
+  QString offered;
+  bool ok = run_core_call([&] { MacSelectFile(name, dir, 1, "COMPOSE", "R36:RCP:MID"); },
+                          [&] {
+                            auto *d = modal<QFileDialog>();
+                            if (!d) return;
+                            auto *edit = d->findChild<QLineEdit *>("fileNameEdit");
+                            if (edit) offered = edit->text();
+                            static_cast<QDialog *>(d)->accept();
+                          });
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(offered, "SONG.R36");
+  EXPECT_STREQ(name, "SONG.R36");
 }
 
 TEST_F(QtRequests, SaveDialogAddsTheFirstExtension) {
@@ -198,9 +234,26 @@ class QtLineInput : public QtRequests {
                            if (QLineEdit *f = field(); f && !QApplication::activeModalWidget()) act(f);
                          });
   }
-  static void press(QLineEdit *f, int key) {
-    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(f, &e);
+  static void press(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = {}) {
+    QKeyEvent e(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w, &e);
+  }
+  static void release(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = {}) {
+    QKeyEvent e(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(w, &e);
+  }
+  // Types the text key by key into the widget, as the platform gives a
+  // person's keys to the one with the focus.
+  static void type(QWidget *w, const QString &text) {
+    for (qsizetype i = 0; i < text.size();) {
+      qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+      QString one = text.mid(i, n);
+      QChar c = one.at(0);
+      int key = c.unicode() < 128 ? static_cast<int>(c.toUpper().unicode()) : static_cast<int>(Qt::Key_unknown);
+      press(w, key, Qt::NoModifier, one);
+      release(w, key, Qt::NoModifier, one);
+      i += n;
+    }
   }
 };
 
@@ -248,10 +301,8 @@ TEST_F(QtLineInput, ReturnAndEscape) {
     es = -1;
     ecode = -1;
     ASSERT_TRUE(run(buf, c.len, [&](QLineEdit *f) {
-      if (!c.typed.isNull()) {
-        f->setText(c.typed);
-        f->setModified(true);
-      }
+      // The initial text is selected: typing replaces it.
+      if (!c.typed.isNull()) type(f, c.typed);
       later([f, &c] { press(f, c.end_key); });
     })) << c.what;
     EXPECT_EQ(std::string(buf), c.want) << c.what;
@@ -285,15 +336,15 @@ TEST_F(QtLineInput, FailuresShowTheAlertAndKeepTheFieldOpen) {
                               QLineEdit *f = field();
                               if (!f) return;
                               if (step == 0) {
-                                f->setText(c.typed);
-                                f->setModified(true);
+                                type(f, c.typed);
                                 later([f] { press(f, Qt::Key_Return); });
                                 step = 1;
                               } else if (step == 1 && !alert.isEmpty()) {
                                 // The alert is gone; the field still holds the text.
                                 left_open = f->text();
                                 EXPECT_STREQ(buf, "keep");
-                                f->setText("short");
+                                f->selectAll();
+                                type(f, "short");
                                 later([f] { press(f, Qt::Key_Return); });
                                 step = 2;
                               }
@@ -307,17 +358,64 @@ TEST_F(QtLineInput, FailuresShowTheAlertAndKeepTheFieldOpen) {
   }
 }
 
-TEST_F(QtLineInput, KeysGoToTheFieldNotTheKeyBuffer) {
+// Keys the field has no use for are dropped, whether they reach the field
+// (which has the focus) or the view: none is handed round between the two,
+// none reaches the key buffer, and the field stays open for typing.
+TEST_F(QtLineInput, KeysTheFieldDoesNotUseAreDropped) {
+  const struct {
+    int key;
+    Qt::KeyboardModifiers mods;
+  } keys[] = {
+      {Qt::Key_Shift, Qt::ShiftModifier},     {Qt::Key_Control, Qt::ControlModifier}, {Qt::Key_Alt, Qt::AltModifier},
+      {Qt::Key_Tab, Qt::NoModifier},          {Qt::Key_Backtab, Qt::ShiftModifier},   {Qt::Key_Up, Qt::NoModifier},
+      {Qt::Key_Down, Qt::NoModifier},         {Qt::Key_F1, Qt::NoModifier},           {Qt::Key_F12, Qt::NoModifier},
+      {Qt::Key_Insert, Qt::NoModifier},       {Qt::Key_PageUp, Qt::NoModifier},       {Qt::Key_CapsLock, Qt::NoModifier},
+      {Qt::Key_Meta, Qt::MetaModifier},       {Qt::Key_Pause, Qt::NoModifier},        {Qt::Key_Menu, Qt::NoModifier},
+  };
   XQuil_key_reset();
   char buf[20] = "";
+  QString kept;
+  bool open_after = false;
   ASSERT_TRUE(run(buf, 20, [&](QLineEdit *f) {
-    // A key that reaches the view while the field is open goes to the field.
-    QKeyEvent e(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, "q");
-    QApplication::sendEvent(view, &e);
+    type(f, "x");
+    for (const auto &k : keys)
+      for (QWidget *w : {static_cast<QWidget *>(f), static_cast<QWidget *>(view)}) {
+        press(w, k.key, k.mods);
+        release(w, k.key, Qt::NoModifier);
+      }
+    kept = f->text();
+    open_after = view->field() == f && f->isVisible();
+    // Capitals: SHIFT held over a letter.
+    press(f, Qt::Key_Shift, Qt::ShiftModifier);
+    press(f, Qt::Key_A, Qt::ShiftModifier, "A");
+    release(f, Qt::Key_A, Qt::ShiftModifier, "A");
+    release(f, Qt::Key_Shift);
     later([f] { press(f, Qt::Key_Return); });
   }));
-  EXPECT_STREQ(buf, "q");
+  EXPECT_EQ(kept, "x");
+  EXPECT_TRUE(open_after);
+  EXPECT_STREQ(buf, "xA");
   EXPECT_EQ(XQuil_key_count(), 0);
+  EXPECT_EQ(XQuil_sftsns() & 15, 0);
+}
+
+// The modifier keys pressed or released while the field was open are the
+// core's again once it closes: none stays held.
+TEST_F(QtLineInput, ModifiersChangedInTheFieldReachTheCore) {
+  XQuil_key_reset();
+  // SHIFT went down before the field opened and comes up inside it.
+  press(view, Qt::Key_Shift, Qt::ShiftModifier);
+  ASSERT_EQ(XQuil_sftsns() & 1, 1);
+  char buf[20] = "";
+  ASSERT_TRUE(run(buf, 20, [&](QLineEdit *f) {
+    release(f, Qt::Key_Shift);
+    // CTRL goes down inside it and is held when RETURN ends it.
+    press(f, Qt::Key_Control, Qt::ControlModifier);
+    later([f] { press(f, Qt::Key_Return, Qt::ControlModifier); });
+  }));
+  EXPECT_EQ(XQuil_sftsns() & 3, 2);
+  release(view, Qt::Key_Control);
+  EXPECT_EQ(XQuil_sftsns() & 3, 0);
 }
 
 }  // namespace
