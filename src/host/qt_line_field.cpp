@@ -58,6 +58,12 @@ qt_line_field::qt_line_field(X68kView *view, line_request *r) : QLineEdit(view),
 
 void qt_line_field::keyPressEvent(QKeyEvent *e) {
   view_->field_key(*e, true);
+  // CTRL + ALT with a key is an X68000 XF key, which types nothing.
+  const Qt::KeyboardModifiers km = e->modifiers();
+  if ((km & Qt::ControlModifier) && (km & Qt::AltModifier)) {
+    e->accept();
+    return;
+  }
   switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter: commit(); break;

@@ -9,6 +9,9 @@
 #include <xcb/xcb.h>
 
 #include <QImage>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/key_buffer.h"
 #include "host/app_controller.h"
 #include "qt_fixture.h"
 #include "support/core_env.h"
@@ -102,6 +106,81 @@ void start_quil2(process &q, const std::string &display, const std::string &dir,
     execv(exe.c_str(), argv.data());
     _exit(127);
   }
+}
+
+// Runs a program on the display (a window manager, xdotool) with its
+// standard output in *out when given; the process is returned running.
+void start_on(process &p, const std::string &display, const std::string &home, const std::vector<std::string> &argv,
+              int out_fd = -1) {
+  p.pid = fork();
+  if (p.pid == 0) {
+    int nul = open("/dev/null", O_RDWR);
+    dup2(out_fd >= 0 ? out_fd : nul, 1);
+    dup2(nul, 2);
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("HOME", home.c_str(), 1);
+    std::vector<char *> args;
+    std::vector<std::string> copy = argv;
+    for (std::string &a : copy) args.push_back(a.data());
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+}
+
+// Waits (at most 20 s) until f() holds.
+template <class F>
+bool wait_for(F f) {
+  for (int i = 0; i < 400; ++i) {
+    if (f()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+bool installed(const char *program) {
+  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// xdotool's output and exit status.
+int xdotool(const std::string &display, const std::string &home, const std::vector<std::string> &args,
+            std::string *out = nullptr) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  process p;
+  std::vector<std::string> argv = {"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  start_on(p, display, home, argv, fds[1]);
+  close(fds[1]);
+  std::string text;
+  char buf[256];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+  close(fds[0]);
+  if (out) *out = text;
+  return p.wait_exit(10000);
+}
+
+// The visible windows whose title is exactly the name.
+std::vector<std::string> windows_named(const std::string &display, const std::string &home, const std::string &name) {
+  std::string out;
+  xdotool(display, home, {"search", "--onlyvisible", "--name", "^" + name + "$"}, &out);
+  std::vector<std::string> ids;
+  for (std::size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
+    ids.push_back(out.substr(at, end - at));
+  return ids;
+}
+
+// Waits for the question that closing the window asks (the window of the
+// same title that is not main) and presses the key in it.
+bool answer_question(const std::string &display, const std::string &home, const std::string &main,
+                     const std::string &key) {
+  std::string box;
+  bool shown = wait_for([&] {
+    for (const std::string &id : windows_named(display, home, "Quil2"))
+      if (id != main) box = id;
+    return !box.empty();
+  });
+  return shown && xdotool(display, home, {"windowfocus", "--sync", box, "key", key}) == 0;
 }
 
 // The screen of an X server, as 0xRRGGBB words.
@@ -192,6 +271,61 @@ TEST(QtWindow, ScaleIsTheLargestWholeFactorThatFits) {
   for (const auto &c : cases) EXPECT_EQ(view_scale(c.w, c.h), c.scale) << c.w << "x" << c.h;
 }
 
+// Closing the window asks first; only Quit ends the program, and only once
+// the core waits.
+TEST(QtWindow, ClosingAsksBeforeTheSongIsLost) {
+  qt_app();
+  const struct {
+    const char *what;
+    int key;  // pressed in the question; 0: the Quit button clicked
+    bool ends;
+  } cases[] = {
+      {"ESC keeps the program", Qt::Key_Escape, false},
+      {"RETURN keeps it too", Qt::Key_Return, false},
+      {"Q quits", Qt::Key_Q, true},
+      {"the Quit button quits", 0, true},
+  };
+  for (const auto &c : cases) {
+    AppController window(1);
+    int ended = 0, forced = 0;
+    window.set_end([&] { ++ended; }, [&] { ++forced; });
+    window.show();
+    // The core waits for a key: two empty polls.
+    XQuil_key_reset();
+    XQuil_get_key(KEY_NO_WAIT);
+    XQuil_get_key(KEY_NO_WAIT);
+    QString text;
+    QStringList buttons;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto *box = dynamic_cast<QMessageBox *>(QApplication::activeModalWidget());
+      if (!box) return;
+      answer.stop();
+      text = box->text();
+      for (QAbstractButton *b : box->buttons()) buttons << b->text().remove('&');
+      if (c.key) {
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, c.key == Qt::Key_Q ? "q" : "");
+        QApplication::sendEvent(box, &press);
+      } else {
+        for (QAbstractButton *b : box->buttons())
+          if (b->text().remove('&') == "Quit") b->click();
+      }
+    });
+    answer.start();
+    window.close();
+    for (int i = 0; i < 100 && (answer.isActive() || QApplication::activeModalWidget()); ++i)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_EQ(text, "Quit Quil2? Changes not saved are lost.") << c.what;
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"Cancel", "Quit"})) << c.what;
+    EXPECT_EQ(ended, c.ends ? 1 : 0) << c.what;
+    EXPECT_EQ(forced, 0) << c.what;
+    EXPECT_TRUE(window.isVisible()) << c.what << ": the window goes only with the program";
+  }
+}
+
 TEST(QtWindow, WithoutADisplayItSaysSo) {
   run_result r = run_program("quil2", {}, {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
   EXPECT_EQ(r.status, 1) << r.out;
@@ -199,8 +333,8 @@ TEST(QtWindow, WithoutADisplayItSaysSo) {
 }
 
 TEST(QtWindow, UnderXShowsTheCompositeBitmapAndClosesLikeExit) {
-  if (access("/usr/bin/Xvfb", X_OK) != 0 && std::system("command -v Xvfb >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "Xvfb is not installed";
+  for (const char *p : {"Xvfb", "xdotool"})
+    if (!installed(p)) GTEST_SKIP() << p << " is not installed";
   // 1280x1024 shows the view at its own size, 1600x1200 at twice.
   const struct {
     const char *screen;
@@ -236,9 +370,98 @@ TEST(QtWindow, UnderXShowsTheCompositeBitmapAndClosesLikeExit) {
     ASSERT_TRUE(found) << c.screen << ": the window never showed the bitmap; log: "
                        << file_bytes(home.file("quil2.log"));
 
+    // Closing asks first; the question is answered here with Quit.
+    std::vector<std::string> main = windows_named(display, home.path, "Quil2");
+    ASSERT_EQ(main.size(), 1u);
     xs.close_windows();
+    ASSERT_TRUE(answer_question(display, home.path, main[0], "q"))
+        << c.screen << ": no question; log: " << file_bytes(home.file("quil2.log"));
     EXPECT_EQ(q.wait_exit(10000), 0) << c.screen << ": " << file_bytes(home.file("quil2.log"));
   }
+}
+
+// The real window under a window manager, driven by xdotool as a person
+// types: a function key released after SHIFT (it must not stay held), the
+// title typed into the line-input field with SHIFT, TAB, function keys,
+// INS, PAGE UP, the arrows, ALT, CTRL and CAPS LOCK pressed in it (none may
+// end the program), the song saved through the save dialog, and closing:
+// ALT+F4 is the desktop's close key, and the question it brings keeps the
+// program on ESC and ends it on Q.
+TEST(QtWindow, RealKeysUnderAWindowManager) {
+  for (const char *p : {"Xvfb", "openbox", "xdotool"})
+    if (!installed(p)) GTEST_SKIP() << p << " is not installed";
+  process x;
+  std::string display = start_xvfb(x, "1280x1024x24");
+  if (display.empty()) GTEST_SKIP() << "Xvfb cannot start";
+  x_screen xs(display);
+  if (!xs.ok()) GTEST_SKIP() << "cannot connect to Xvfb";
+  temp_dir dir, home;
+  process wm;
+  start_on(wm, display, home.path, {"openbox"});
+
+  rcp_builder song;
+  song.title("OLD TITLE");
+  song.write(dir.file("song.rcp"));
+  run_result want_run = run_script("idle\npng " + dir.file("want.png") + "\n", {"song.rcp"}, {}, dir.path);
+  ASSERT_EQ(want_run.status, 0) << want_run.out;
+  QImage want(QString::fromStdString(dir.file("want.png")));
+  want = want.convertToFormat(QImage::Format_RGB32);
+
+  process q;
+  start_quil2(q, display, dir.path, home.path, {"song.rcp"});
+  int fx = -1, fy = -1;
+  ASSERT_TRUE(wait_for([&] {
+    std::vector<unsigned> shot = xs.grab();
+    return !shot.empty() && find_bitmap(shot, xs.w(), xs.h(), want, 1, &fx, &fy);
+  })) << "the main menu never showed; log: " << file_bytes(home.file("quil2.log"));
+  std::vector<std::string> main = windows_named(display, home.path, "Quil2");
+  ASSERT_EQ(main.size(), 1u);
+  auto keys = [&](const std::vector<std::string> &k) {
+    std::vector<std::string> args = {"windowfocus", "--sync", main[0]};
+    args.insert(args.end(), k.begin(), k.end());
+    return xdotool(display, home.path, args);
+  };
+  // The grey of the line-input field over the title's cells.
+  auto field_open = [&] {
+    std::vector<unsigned> shot = xs.grab();
+    std::size_t at = static_cast<std::size_t>(fy + 512 - 446 - 12) * static_cast<std::size_t>(xs.w()) +
+                     static_cast<std::size_t>(fx + 222 + 400);
+    return at < shot.size() && shot[at] == 0xCCCCCCu;
+  };
+
+  // CTRL+1 is F1; SHIFT goes down before the "1" comes up as "!".
+  ASSERT_EQ(keys({"keydown", "ctrl", "keydown", "1", "keydown", "shift", "keyup", "1", "keyup", "shift", "keyup",
+                  "ctrl"}),
+            0);
+  ASSERT_EQ(keys({"key", "t"}), 0);
+  ASSERT_TRUE(wait_for(field_open)) << "TITLE opened no field (a key stayed held?)";
+  ASSERT_EQ(keys({"keydown", "shift", "key", "q", "keyup", "shift", "type", "uil"}), 0);
+  ASSERT_EQ(keys({"key", "Tab", "ISO_Left_Tab", "F1", "F5", "Insert", "Prior", "Next", "Up", "Down", "alt", "ctrl",
+                  "Caps_Lock", "Caps_Lock", "ctrl+alt+1"}),
+            0);
+  ASSERT_EQ(q.wait_exit(100), -1) << "a key in the field ended the program; log: "
+                                  << file_bytes(home.file("quil2.log"));
+  ASSERT_EQ(keys({"key", "Return"}), 0);
+  ASSERT_TRUE(wait_for([&] { return !field_open(); }));
+
+  // SAVE: the dialog offers the song's name; a path typed over it is taken.
+  std::string out = dir.file("typed.rcp");
+  ASSERT_EQ(keys({"key", "s"}), 0);
+  std::vector<std::string> dialog;
+  ASSERT_TRUE(wait_for([&] { return (dialog = windows_named(display, home.path, "Save COMPOSE File")).size() == 1; }));
+  ASSERT_EQ(xdotool(display, home.path, {"windowfocus", "--sync", dialog[0], "key", "ctrl+a", "type", out}), 0);
+  ASSERT_EQ(xdotool(display, home.path, {"windowfocus", "--sync", dialog[0], "key", "Return"}), 0);
+  ASSERT_TRUE(wait_for([&] { return file_bytes(out).size() > 0x60; })) << "nothing saved";
+  EXPECT_EQ(file_bytes(out).substr(0x20, 5), "Quil ");
+
+  // ALT+F4 closes the window through the window manager: the question.
+  ASSERT_EQ(keys({"key", "alt+F4"}), 0);
+  ASSERT_TRUE(answer_question(display, home.path, main[0], "Escape")) << "no question";
+  ASSERT_TRUE(wait_for([&] { return windows_named(display, home.path, "Quil2").size() == 1; }));
+  EXPECT_EQ(q.wait_exit(200), -1) << "ESC in the question ended the program";
+  ASSERT_EQ(keys({"key", "alt+F4"}), 0);
+  ASSERT_TRUE(answer_question(display, home.path, main[0], "q")) << "no question";
+  EXPECT_EQ(q.wait_exit(10000), 0) << file_bytes(home.file("quil2.log"));
 }
 
 }  // namespace
