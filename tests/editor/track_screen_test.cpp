@@ -1,9 +1,13 @@
 // The exact text of every kind of track editor line, with its measure and
 // step numbers, whether drawn from the track start or from the line itself.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "console/font.h"
+#include "console/iocs.h"
+#include "console/screen.h"
 #include "core/event_fixture.h"
 #include "core/event_model.h"
 #include "editor/track_screen.h"
@@ -86,11 +90,67 @@ TEST(TrackLines, EveryKindExactly) {
   EXPECT_EQ(std::string(trk_dis(6, heads.back() + 4, 1)), "");
 }
 
-TEST(TrackLines, ColourClasses) {
+// The text colour of cell (col, row): glyphs are drawn as full blocks here,
+// so every dot of a printed cell carries its colour.
+int cell_colour(int col, int row) { return sTextVram[(row * 16 + 8) * SCREEN_W + col * 8 + 4]; }
+
+struct full_block_font {
+  std::vector<u8> keep{sFontData, sFontData + FONT_HALF_BYTES};
+  full_block_font() { std::memset(sFontData, 0xFF, FONT_HALF_BYTES); }
+  ~full_block_font() { std::memcpy(sFontData, keep.data(), keep.size()); }
+};
+
+TEST(TrackLines, DrawnColours) {
   core_setup();
+  XQuil_reset_screen();
+  iswindowopened = 1;
+  edit_scr = 0;
+  full_block_font font;
+  // Notes with ST are colour 3, chord notes colour 2, control events and
+  // same-measure lines colour 1; comments, measure ends and the end colour
+  // 3; the measure and step columns are colour 3 throughout.
   lay(0, {note(60, 0), note(64, 48), timed(0xEB, 0, 7, 100), comment(), mend(), same(0)});
-  const int want[] = {2, 0, 1, 0, 0, 1, 0};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(line_class(4 * i), want[i]) << i;
+  const int want[] = {2, 3, 1, 3, 3, 1, 3};
+  trk_dis(6, 0, 7);
+  for (int i = 0; i < 7; ++i) {
+    int r = 6 + i;
+    for (int c = 1; c <= 11; ++c) EXPECT_EQ(cell_colour(c, r), 3) << "line " << i << " column " << c;
+    std::string text = trk_dis(0, line_start(4 * i), 1);
+    for (int c = 12; c < 1 + static_cast<int>(text.size()); ++c)
+      EXPECT_EQ(cell_colour(c, r), want[i]) << "line " << i << " column " << c;
+    EXPECT_EQ(cell_colour(1 + static_cast<int>(text.size()), r), 0) << "line " << i << ": the row is cleared after it";
+  }
+}
+
+TEST(TrackLines, FieldCursorAndLineBar) {
+  core_setup();
+  XQuil_reset_screen();
+  iswindowopened = 1;
+  edit_scr = 0;
+  full_block_font font;
+  lay(0, {note(60, 48), note(62, 48)});
+  trk_dis(6, 0, 2);
+  // Each field's block reverses its cells on the cursor row only; a second
+  // call takes it away.
+  const struct {
+    int col, from, to;  // cells [from, to)
+  } fields[] = {{0, 12, 20}, {1, 20, 26}, {2, 26, 32}, {3, 32, 38}};
+  int before[2][48];
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 48; ++c) before[r][c] = cell_colour(c, 6 + r);
+  for (const auto &f : fields) {
+    field_cursor(1, f.col, 0);
+    for (int c = 0; c < 48; ++c) {
+      bool in = c >= f.from && c < f.to;
+      EXPECT_EQ(cell_colour(c, 7), in ? before[1][c] ^ 3 : before[1][c]) << "field " << f.col << " column " << c;
+      EXPECT_EQ(cell_colour(c, 6), before[0][c]) << "field " << f.col << ": the row above is untouched";
+    }
+    field_cursor(1, f.col, 0);
+    for (int c = 0; c < 48; ++c) EXPECT_EQ(cell_colour(c, 7), before[1][c]) << "field " << f.col << " column " << c;
+  }
+  // The bar reverses the line from column 1 to 37.
+  line_bar(0, 0);
+  for (int c = 0; c < 48; ++c) EXPECT_EQ(cell_colour(c, 6), c >= 1 && c <= 37 ? before[0][c] ^ 3 : before[0][c]) << c;
 }
 
 TEST(TrackLines, CommentFieldStopsAtItsEnd) {
@@ -108,11 +168,20 @@ TEST(TrackLines, CommentFieldStopsAtItsEnd) {
 
 TEST(TrackLines, StepBlankingOnlyForTimedCodes) {
   core_setup();
-  // A repeat end with count 0 and a same-measure reference keep their texts;
-  // a timed event with ST 0 loses its ST field.
-  lay(0, {timed(0xEA, 0, 30), rep_end(5), mend()});
-  EXPECT_EQ(std::string(event_text(0, 0)), "AFTER C.         30");
-  EXPECT_EQ(std::string(event_text(4, 0)), "      ]     5");
+  // Every line below has 0 in b1: only the timed event loses its ST field;
+  // the structural lines keep their texts whole.
+  lay(0, {timed(0xEA, 0, 30), rep_end(0), same(0), mend(), key_sig(0)});
+  const struct {
+    int pos;
+    const char *text;
+  } lines[] = {
+      {0, "AFTER C.         30"},
+      {4, "      ]   256"},
+      {8, "=========   1 ==========="},
+      {12, "--------    0 -----------"},
+      {16, "Music Key  C MAJOR     "},
+  };
+  for (const auto &l : lines) EXPECT_EQ(std::string(event_text(l.pos, 0)), l.text) << l.pos;
 }
 
 }  // namespace
