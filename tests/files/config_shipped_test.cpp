@@ -88,12 +88,13 @@ TEST_F(ConfigTest, ShippedGeneralMidiDefinition) {
   EXPECT_STREQ(defrhyna[0], "Acoustic BD");
 }
 
-TEST(ConfigShipped, GlyphFileIsBlankAndFullSize) {
+TEST(ConfigShipped, GlyphFileHoldsEveryUserGlyph) {
+  // The 188 glyphs of 32 bytes that start-up installs (what they show is
+  // the glyph file's own business; the start-up test checks they show).
   std::ifstream f(std::string(QUIL_BIN_DIR) + "/../share/quil/conf/quil2.fon", std::ios::binary);
   ASSERT_TRUE(f.good());
   std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(bytes.size(), 6016u);
-  EXPECT_EQ(bytes.find_first_not_of('\0'), std::string::npos);
+  EXPECT_EQ(bytes.size(), 188u * 32u);
 }
 
 }  // namespace

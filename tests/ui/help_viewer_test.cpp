@@ -1,8 +1,10 @@
 // The paged help viewer: pages, lines, the keys and the missing file.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/settings.h"
+#include "support/rcp_builder.h"
 #include "toolkit_fixture.h"
 #include "ui/toolkit_help.h"
 
@@ -159,12 +161,41 @@ TEST_F(HelpViewer, LongPagesAndManyPages) {
   close();
 }
 
-TEST_F(HelpViewer, ShippedHelpFile) {
-  std::snprintf(hlp_path, sizeof hlp_path, "%s/data/conf/quil2.hlp", QUIL_SOURCE_DIR);
+// Every line of every page of the shipped help shows, on its row: no page
+// runs past row 30 and no line past the 96 columns.
+TEST_F(HelpViewer, ShippedHelpShowsEveryLine) {
+  std::string path = std::string(QUIL_SOURCE_DIR) + "/data/conf/quil2.hlp";
+  std::string text = file_bytes(path);
+  ASSERT_FALSE(text.empty());
+  std::vector<std::vector<std::string>> pages(1);
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    at = end + 1;
+    if (!line.empty() && line[0] == '\f') {
+      pages.emplace_back();
+      line.erase(0, 1);
+      if (line.empty()) continue;
+    }
+    if (!line.empty() && line[0] == '*') continue;
+    pages.back().push_back(line);
+  }
+  while (!pages.back().empty() && pages.back().back().empty()) pages.back().pop_back();
+  std::snprintf(hlp_path, sizeof hlp_path, "%s", path.c_str());
   start([this] { result_ = help(); });
   settle();
-  EXPECT_EQ(row(4).substr(0, 18), "QUIL2 COMMAND HELP");
-  EXPECT_EQ(page_line().substr(9), "  4");
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    ASSERT_LE(pages[p].size(), 27u) << "page " << p + 1 << " runs past row 30";
+    for (std::size_t i = 0; i < pages[p].size(); ++i) {
+      const std::string &want = pages[p][i];
+      ASSERT_LE(want.size(), 96u) << "page " << p + 1 << " line " << i;
+      EXPECT_EQ(row(4 + static_cast<int>(i)).substr(0, want.size()), want) << "page " << p + 1 << " line " << i;
+    }
+    key(C_SPACE);
+    settle();
+  }
   close();
 }
 
