@@ -1,5 +1,7 @@
 #include "app/main_menu.h"
 
+#include <cstring>
+
 #include "song/song_screen.h"
 
 #include "app/glyphs.h"
@@ -32,32 +34,15 @@ enum : int {
   M_PART, M_RHY, M_USER_EXC, M_CM64, M_SC55, M_OPTION, M_UNIT, M_INIT, M_EXIT,
 };
 
-constexpr int SHIFT = 1;
-constexpr int OPT1 = 4;
-constexpr int KEY_UP = 0x05, KEY_DOWN = 0x18, KEY_ESC = 27, KEY_RET = 13;
 
-// The command of a letter (upper case), or -1.
+// The command of a letter (upper case), or -1: the letters in the order of
+// the menu; C is CM64 CON, with SHIFT SC55 CON; CTRL + P is PLAY too.
 int letter_command(int c, int shift) {
-  switch (c) {
-    case 'L': return M_LOAD;
-    case 'S': return M_SAVE;
-    case 'E': return M_EDIT;
-    case 'P': case 0x10: return M_PLAY;
-    case 'R': return M_RECORD;
-    case 'F': return M_FILTER;
-    case 'K': return M_TIMEKEY;
-    case 'T': return M_TITLE;
-    case 'M': return M_MEMO;
-    case 'G': return M_PART;
-    case 'A': return M_RHY;
-    case 'U': return M_USER_EXC;
-    case 'C': return shift & SHIFT ? M_SC55 : M_CM64;
-    case 'O': return M_OPTION;
-    case 'D': return M_UNIT;
-    case 'I': return M_INIT;
-    case 'X': return M_EXIT;
-    default: return -1;
-  }
+  static const char letters[] = "LSEPRFKTMGAUC-ODIX";
+  if (c == 0x10) return M_PLAY;
+  if (c == 'C' && (shift & SFT_SHIFT)) return M_SC55;
+  const char *p = c > ' ' && c != '-' ? std::strchr(letters, c) : nullptr;
+  return p ? static_cast<int>(p - letters) : -1;
 }
 
 bool ask(const char *question) {
@@ -76,7 +61,7 @@ bool run(int i, int shift) {
     case M_PLAY: dplay(shift & 3, 0, 0); break;
     case M_RECORD:
       // The MIDI input monitor (inpmon) of SHIFT is not built yet.
-      if (!(shift & SHIFT)) trk_set(1);
+      if (!(shift & SFT_SHIFT)) trk_set(1);
       break;
     // The recording filter (rec_filter), the assignment screens (part_as,
     // rhy_as), the user exclusives (user_exc_as) and module control
@@ -91,7 +76,7 @@ bool run(int i, int shift) {
     case M_INIT:
       if (ask("Initialize all data")) song_init();
       break;
-    case M_EXIT: leave = (shift & SHIFT) || ask("Exit"); break;
+    case M_EXIT: leave = (shift & SFT_SHIFT) || ask("Exit"); break;
     default: break;
   }
   cons_md(0);
@@ -116,20 +101,20 @@ void com_sel() {
     // XF1: the current track alone from its start, XF2: the whole song;
     // with SHIFT from a measure asked for.
     if (c == KEY_XF1) {
-      poplay(0, shift & SHIFT ? PLAY_TRACK_ASKED : PLAY_TRACK_FROM_POS);
+      poplay(0, shift & SFT_SHIFT ? PLAY_TRACK_ASKED : PLAY_TRACK_FROM_POS);
       continue;
     }
     if (c == KEY_XF2) {
-      poplay(0, shift & SHIFT ? PLAY_SONG_ASKED : PLAY_SONG_FROM_POS);
+      poplay(0, shift & SFT_SHIFT ? PLAY_SONG_ASKED : PLAY_SONG_FROM_POS);
       continue;
     }
     int command = letter_command(c, shift);
-    if (c >= 'A' && c <= 'Z' && (shift & OPT1)) {
+    if (c >= 'A' && c <= 'Z' && (shift & SFT_OPT1)) {
       option(c - 'A', FROM_MENU);
       command = -1;
     } else if (c == 'Z') {
       timtra();
-    } else if (c == KEY_RET || c == ' ') {
+    } else if (c == CH_RETURN || c == ' ') {
       command = cur;
     }
     if (command >= 0) {
@@ -137,9 +122,9 @@ void com_sel() {
       if (run(command, shift)) return;
     }
 
-    if (c == KEY_UP || c == '<') cur = cur == 0 ? MENU_ITEMS - 1 : cur - 1;
-    else if (c == KEY_DOWN || c == '>') cur = cur == MENU_ITEMS - 1 ? 0 : cur + 1;
-    else if (c == KEY_ESC && rcd && rcd->play_state && rcd_entry.stop_entry) rcd_entry.stop_entry();
+    if (c == CH_UP || c == '<') cur = cur == 0 ? MENU_ITEMS - 1 : cur - 1;
+    else if (c == CH_DOWN || c == '>') cur = cur == MENU_ITEMS - 1 ? 0 : cur + 1;
+    else if (c == CH_ESC && rcd && rcd->play_state && rcd_entry.stop_entry) rcd_entry.stop_entry();
   }
 }
 

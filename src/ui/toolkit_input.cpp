@@ -86,6 +86,38 @@ void type_char(char *t, int *cur, const char *ch, int n, int width) {
   *cur += n;
 }
 
+// The editing keys of a field: cursor moves and deletions of the text t
+// with the cursor at *cur. False for any other code.
+bool edit_key(char *t, int *cur, int c, int width) {
+  int len = static_cast<int>(std::strlen(t));
+  switch (c) {
+    case K_LEFT: *cur = char_before(t, *cur); return true;
+    case K_RIGHT:
+      if (*cur < len && *cur + char_len(t, *cur) <= width) *cur += char_len(t, *cur);
+      return true;
+    case K_END: *cur = boundary_at(t, width); return true;
+    case K_START: *cur = 0; return true;
+    case K_CUT_BEFORE:
+      cut(t, 0, *cur);
+      *cur = 0;
+      return true;
+    case K_CLEAR:
+      t[0] = 0;
+      *cur = 0;
+      return true;
+    case K_BS:
+      if (*cur > 0) {
+        int p = char_before(t, *cur);
+        cut(t, p, *cur - p);
+        *cur = p;
+      }
+      return true;
+    case K_DEL: cut(t, *cur, char_len(t, *cur)); return true;
+    case K_CUT_AFTER: t[*cur] = 0; return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 void sinput(char *buffer, int mode) {
@@ -132,7 +164,6 @@ void sinput(char *buffer, int mode) {
     }
     _dos_c_curoff();
     int c = n == 1 ? static_cast<unsigned char>(ch[0]) : -1;
-    int len = static_cast<int>(std::strlen(t));
     if (c == K_DOWN && (mode & IN_DOWN_CANCEL)) {
       es = 0;
       ecode = K_DOWN;
@@ -149,46 +180,12 @@ void sinput(char *buffer, int mode) {
       ecode = K_ESC;
       break;
     }
-    switch (c) {
-      case K_LEFT:
-        cur = char_before(t, cur);
-        break;
-      case K_RIGHT:
-        if (cur < len && cur + char_len(t, cur) <= f.width) cur += char_len(t, cur);
-        break;
-      case K_END:
-        cur = boundary_at(t, f.width);
-        break;
-      case K_START:
-        cur = 0;
-        break;
-      case K_CUT_BEFORE:
-        cut(t, 0, cur);
-        cur = 0;
-        break;
-      case K_CLEAR:
-        t[0] = 0;
-        cur = 0;
-        break;
-      case K_BS:
-        if (cur > 0) {
-          int p = char_before(t, cur);
-          cut(t, p, cur - p);
-          cur = p;
-        }
-        break;
-      case K_DEL:
-        cut(t, cur, char_len(t, cur));
-        break;
-      case K_CUT_AFTER:
-        t[cur] = 0;
-        break;
-      default:
-        if (n == 2) {
-          if (!(mode & IN_NUMERIC)) type_char(t, &cur, ch, 2, f.width);
-        } else if (c >= 32 && c != 127 && (!(mode & IN_NUMERIC) || numeric_char(c))) {
-          type_char(t, &cur, ch, 1, f.width);
-        }
+    if (edit_key(t, &cur, c, f.width)) {
+      // Moved or deleted.
+    } else if (n == 2) {
+      if (!(mode & IN_NUMERIC)) type_char(t, &cur, ch, 2, f.width);
+    } else if (c >= 32 && c != 127 && (!(mode & IN_NUMERIC) || numeric_char(c))) {
+      type_char(t, &cur, ch, 1, f.width);
     }
     tdis(f.col, f.row, t, f.width, 3);
   }
