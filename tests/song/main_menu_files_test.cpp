@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/config_tables.h"
+#include "core/message.h"
 #include "core/settings.h"
 #include "song/song_screen.h"
 #include "support/core_env.h"
@@ -265,6 +266,7 @@ TEST(ControlFiles, OnlyTheLastComponentIsReadFromTheSongDirectory) {
   take_output();
   for (const char *bad : {"..", "dir/", "x/."}) {
     asked.clear();
+    msg_clr();
     char name[128];
     std::strcpy(name, bad);
     load_control_file(name, loader, "A:/songs/");
@@ -272,13 +274,19 @@ TEST(ControlFiles, OnlyTheLastComponentIsReadFromTheSongDirectory) {
     EXPECT_STREQ(name, "") << bad;
     // Without a screen the message line prints padded to its width.
     std::string said = take_output();
-    EXPECT_TRUE(has(said, bad) && has(said, ": File not found.\n")) << bad;
+    EXPECT_TRUE(has(said, std::string(bad) + ": File not found.")) << bad;
   }
+  msg_clr();
   char missing[128] = "gone.cm6";
   load_control_file(missing, [](const char *) { return -1; }, "A:/songs/");
   EXPECT_STREQ(missing, "");
   std::string said = take_output();
-  EXPECT_TRUE(has(said, "gone.cm6") && has(said, ": File not found.\n")) << said;
+  EXPECT_TRUE(has(said, "gone.cm6: File not found.")) << said;
+  // A second missing file is said after the first.
+  char other[128] = "gone.gsd";
+  load_control_file(other, [](const char *) { return -1; }, "A:/songs/");
+  said = take_output();
+  EXPECT_TRUE(has(said, "gone.cm6: File not found.  gone.gsd: File not found.")) << said;
 }
 
 }  // namespace
