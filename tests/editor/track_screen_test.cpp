@@ -94,18 +94,22 @@ TEST(TrackLines, EveryKindExactly) {
 // so every dot of a printed cell carries its colour.
 int cell_colour(int col, int row) { return sTextVram[(row * 16 + 8) * SCREEN_W + col * 8 + 4]; }
 
-struct full_block_font {
+// A core with its screen open, the left editor half, and half-width glyphs
+// drawn as full blocks while the object lives.
+struct drawn_screen {
   std::vector<u8> keep{sFontData, sFontData + FONT_HALF_BYTES};
-  full_block_font() { std::memset(sFontData, 0xFF, FONT_HALF_BYTES); }
-  ~full_block_font() { std::memcpy(sFontData, keep.data(), keep.size()); }
+  drawn_screen() {
+    core_setup();
+    XQuil_reset_screen();
+    iswindowopened = 1;
+    edit_scr = 0;
+    std::memset(sFontData, 0xFF, FONT_HALF_BYTES);
+  }
+  ~drawn_screen() { std::memcpy(sFontData, keep.data(), keep.size()); }
 };
 
 TEST(TrackLines, DrawnColours) {
-  core_setup();
-  XQuil_reset_screen();
-  iswindowopened = 1;
-  edit_scr = 0;
-  full_block_font font;
+  drawn_screen screen;
   // Notes with ST are colour 3, chord notes colour 2, control events and
   // same-measure lines colour 1; comments, measure ends and the end colour
   // 3; the measure and step columns are colour 3 throughout.
@@ -123,11 +127,7 @@ TEST(TrackLines, DrawnColours) {
 }
 
 TEST(TrackLines, FieldCursorAndLineBar) {
-  core_setup();
-  XQuil_reset_screen();
-  iswindowopened = 1;
-  edit_scr = 0;
-  full_block_font font;
+  drawn_screen screen;
   lay(0, {note(60, 48), note(62, 48)});
   trk_dis(6, 0, 2);
   // Each field's block reverses its cells on the cursor row only; a second
