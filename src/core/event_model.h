@@ -95,8 +95,9 @@ bool step_start(int pos);       // the event at pos starts a new step position
 int real_ad(int pos, int n);  // n lines on (at most to tr_len)
 int real_po(int pos, int n);  // n lines back (at least to 0)
 int real_cy(int a, int b);    // lines from a up to b
-// The head of the line that holds pos (pos clamped to 0 .. tr_len): the
-// nearest event at or before it that is not a continuation event.
+// The head of the line that holds pos (pos clamped to the track's events,
+// so past the end it is the end event): the nearest event at or before it
+// that is not a continuation event.
 int line_start(int pos);
 
 // Makes the next (mode bit 0 set) or previous track that holds events
