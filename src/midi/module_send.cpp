@@ -1,11 +1,10 @@
 #include "midi/module_send.h"
 
-#include <time.h>
-
 #include <cstring>
 
 #include "console/dos_calls.h"
 #include "core/module_data.h"
+#include "core/process.h"
 #include "core/work_area.h"
 
 namespace quil {
@@ -13,11 +12,6 @@ namespace quil {
 namespace {
 
 constexpr int BLOCK = 256;  // data bytes of one data-set message
-
-void sleep_ms(long ms) {
-  timespec ts{0, ms * 1000000L};
-  nanosleep(&ts, nullptr);
-}
 
 }  // namespace
 

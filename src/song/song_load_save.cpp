@@ -34,10 +34,17 @@ void load_control_file(char *name, int (*loader)(const char *), const char *dir)
     if (*p == '/' || *p == '\\' || *p == ':') last = p + 1;
   char full[PATH_SIZE * 2];
   bool usable = *last && std::strcmp(last, ".") != 0 && std::strcmp(last, "..") != 0;
+  // The reader's own words give way to the name; the song's notices and
+  // the other control file's stay in front of it.
+  char before[100];
+  std::snprintf(before, sizeof before, "%s", msg_text());
   if (!usable || !path_join(full, sizeof full, dir, last) || loader(full) != 0) {
-    // After the song's own notices and the other control file's.
     char text[PATH_SIZE + 20];
     std::snprintf(text, sizeof text, "%s: File not found.", name);
+    if (std::strcmp(msg_text(), before) != 0) {
+      if (before[0]) msg(before);
+      else msg_clr();
+    }
     msg_append(text);
     name[0] = 0;
   }

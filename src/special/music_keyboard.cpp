@@ -1,13 +1,12 @@
 #include "special/music_keyboard.h"
 
-#include <time.h>
-
 #include <cstring>
 
 #include "console/key_buffer.h"
 #include "console/key_calls.h"
 #include "console/key_tables.h"
 #include "core/message.h"
+#include "core/process.h"
 #include "core/work_area.h"
 #include "midi/module_control.h"
 #include "midi/module_send.h"
@@ -31,11 +30,6 @@ struct slot {
   char key;  // ' ' when free
   int note;
 };
-
-void sleep_ms(long ms) {
-  timespec ts{0, ms * 1000000L};
-  nanosleep(&ts, nullptr);
-}
 
 // Position in keytable of each key number of the matrix, -1 for the others.
 struct key_positions {

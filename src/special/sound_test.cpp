@@ -1,12 +1,11 @@
 #include "special/sound_test.h"
 
-#include <time.h>
-
 #include <cstring>
 
 #include "console/iocs.h"
 #include "console/key_calls.h"
 #include "core/note_text.h"
+#include "core/process.h"
 #include "core/song_store.h"
 #include "core/work_area.h"
 #include "midi/module_control.h"
@@ -24,11 +23,6 @@ int tvel = 127;
 namespace {
 
 constexpr int KEY_UNDO = 0x3A;  // key number of UNDO in the key matrix
-
-void sleep_ms(long ms) {
-  timespec ts{0, ms * 1000000L};
-  nanosleep(&ts, nullptr);
-}
 
 bool undo_held() { return _iocs_bitsns(KEY_UNDO >> 3) & (1 << (KEY_UNDO & 7)); }
 

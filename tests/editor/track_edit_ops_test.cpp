@@ -109,7 +109,9 @@ TEST(TrackEditOps, ReferenceCheckMendsEveryBadReference) {
     want.push_back(end_ev());
     EXPECT_EQ(events_of(0), want) << c.what;
     std::string out = take_output();
-    if (c.bad) EXPECT_NE(out.find(std::to_string(c.bad) + " times of SAME MEAS is invalid"), std::string::npos) << c.what;
+    if (c.bad) {
+      EXPECT_NE(out.find(std::to_string(c.bad) + " times of SAME MEAS is invalid"), std::string::npos) << c.what;
+    }
   }
 }
 

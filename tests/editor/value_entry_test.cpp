@@ -31,8 +31,12 @@ TEST_P(ValueEntry, Line) {
   EXPECT_EQ(m.r.out.find("Sanitizer"), std::string::npos) << m.r.out;
   ASSERT_FALSE(m.screens.empty()) << m.r.out;
   EXPECT_EQ(line(m.screens.back(), c.row), c.want) << c.name;
-  if (!c.message.empty()) EXPECT_EQ(message(m.at(0)), c.message) << c.name;
-  if (!c.asked.empty()) EXPECT_EQ(line(m.at(0), c.row), c.asked) << c.name;
+  if (!c.message.empty()) {
+    EXPECT_EQ(message(m.at(0)), c.message) << c.name;
+  }
+  if (!c.asked.empty()) {
+    EXPECT_EQ(line(m.at(0), c.row), c.asked) << c.name;
+  }
 }
 
 const events C4 = {{60, 48, 46, 64}};
