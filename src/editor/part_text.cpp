@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "console/key_calls.h"
 #include "core/event_model.h"
 #include "core/message.h"
 #include "core/settings.h"
@@ -16,9 +15,6 @@ namespace quil {
 namespace {
 
 constexpr int BLOCK_EVENTS = 64;  // events listed between looks at the keyboard
-
-// True when a key is waiting and it is ESC (it is read either way).
-bool esc_pressed() { return _iocs_b_keysns() != 0 && (_dos_inpout(0xFF) & 0xFF) == 0x1B; }
 
 }  // namespace
 

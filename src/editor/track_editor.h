@@ -91,6 +91,14 @@ int cpybuf_set(int t, int pos, int len);
 // The key commands; each returns 1 when it handled the key.
 int ed_edit_key(int code, int c, int k);   // inserting, deleting, copying
 int ed_value_key(int code, int c, int k);  // value entry on the line
+int ed_find_key(int k);                    // find, replace and delete (F3-F5)
+
+// Searches with the find pattern srch from the line after pos (with shift
+// from the line before it, backwards): "$ST!=n" for a measure whose length
+// is not n, "$text" for a line showing text, an empty pattern for a control
+// event, else the pattern. The line found, or -1 ("Pattern not found.");
+// after ESC the line the search had reached.
+int find(int pos, int shift);
 
 // Reads the next ordinary key code, tracking the modifier keys from their
 // events; the modifier state is in ed_shift.

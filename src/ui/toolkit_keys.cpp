@@ -51,6 +51,8 @@ void notes_off() {
 
 void snsclr() { discard(nullptr); }
 
+bool esc_pressed() { return _iocs_b_keysns() != 0 && (_dos_inpout(0xFF) & 0xFF) == 0x1B; }
+
 int inkey2() {
   snsclr();
   key_wait();

@@ -22,6 +22,9 @@ enum : int {
 
 // Discards every pending key, the rest of a programmed function key included.
 void snsclr();
+// True when a key is waiting and it is ESC; a waiting key is read either
+// way (long commands look at the keyboard so between their steps).
+bool esc_pressed();
 // Discards pending keys, waits for a key and returns its character.
 int inkey2();
 // Discards pending keys, then waits until something is pressed; returns its
