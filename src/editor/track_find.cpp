@@ -112,6 +112,7 @@ void search(bool back) {
 }  // namespace
 
 int find(int pos, int shift) {
+  rep_last = rep_outcome();
   char typed[PATTERN_SIZE];
   int n = 0;
   for (const char *c = srch; *c && n < PATTERN_SIZE - 1; ++c) {
