@@ -49,4 +49,11 @@ inline ev event_at(int t, int pos) {
   return e;
 }
 
+// Every event of track t, its end event included.
+inline std::vector<ev> track_events(int t) {
+  std::vector<ev> out;
+  for (int p = 0; p < tr_len[t]; p += 4) out.push_back(event_at(t, p));
+  return out;
+}
+
 }  // namespace quil::test

@@ -15,12 +15,6 @@ using namespace quil::test;
 
 namespace {
 
-std::vector<ev> events_of(int t) {
-  std::vector<ev> out;
-  for (int p = 0; p < tr_len[t]; p += 4) out.push_back(event_at(t, p));
-  return out;
-}
-
 // The events as text; measure ends without the numbers renumbering gives them.
 std::string show(const std::vector<ev> &v) {
   std::string s;
@@ -185,7 +179,7 @@ TEST(FindReplace, PatternTable) {
     EXPECT_EQ(r, c.result) << c.name;
     std::vector<ev> want = c.want;
     want.push_back(end_ev());
-    EXPECT_EQ(show(events_of(0)), show(want)) << c.name;
+    EXPECT_EQ(show(track_events(0)), show(want)) << c.name;
     if (c.result < 0) {
       EXPECT_EQ(s_msg, "Invalid syntax.") << c.name;
     }
@@ -198,7 +192,7 @@ TEST(FindReplace, RangeLimitsTheChange) {
   lay(0, {note(60, 48), note(60, 48), note(60, 48), note(60, 48)});
   // Lines 2 and 3 only; the second pattern sees the range as the first left it.
   EXPECT_EQ(replace_text("%C4:D4|D4:E4", 4, 8, REP_REPLACE, 0), 4);
-  EXPECT_EQ(show(events_of(0)),
+  EXPECT_EQ(show(track_events(0)),
             show({note(60, 48), note(60, 0), note(64, 48), note(60, 0), note(64, 48), note(60, 48), end_ev()}));
 }
 
@@ -281,7 +275,7 @@ TEST(FindReplace, UndoSavedOnceBeforeTheFirstChange) {
   EXPECT_EQ(s_undo_calls, 0);  // matches only: nothing changed
   EXPECT_EQ(replace_text("C4:D4|D4:E4", 0, tr_len[0], REP_REPLACE, 0, count_undo), 3);
   EXPECT_EQ(s_undo_calls, 1);
-  EXPECT_EQ(show(events_of(0)), show({note(64, 48), note(64, 48), end_ev()}));
+  EXPECT_EQ(show(track_events(0)), show({note(64, 48), note(64, 48), end_ev()}));
 }
 
 // A long track of C4 notes: ESC is looked for between blocks of lines.
@@ -297,7 +291,7 @@ TEST(FindReplace, EscapeInThePassKeepsTheTrack) {
   EXPECT_EQ(replace_text("C4:D4", 0, tr_len[0], REP_REPLACE, 0), 0);
   EXPECT_EQ(rep_last.status, REP_STOPPED);
   EXPECT_EQ(s_msg, "Terminated.");
-  EXPECT_EQ(show(events_of(0)), show([] {
+  EXPECT_EQ(show(track_events(0)), show([] {
               auto v = many_notes(200);
               v.push_back(end_ev());
               return v;
@@ -335,7 +329,7 @@ TEST(FindReplace, LongestStepBecomesRests) {
   lay(0, {note(60, 48, 40), note(62, 48)});
   ASSERT_EQ(replace_text("C4,:*99999", 0, tr_len[0], REP_REPLACE, 0), 1);
   // 65535 ticks: the note's 240 and 273 rests of 240, then one of 15.
-  std::vector<ev> v = events_of(0);
+  std::vector<ev> v = track_events(0);
   ASSERT_EQ(v.size(), 1u + 273 + 1 + 1);
   long total = 0;
   for (std::size_t i = 0; i + 2 < v.size(); ++i) total += v[i][1];
