@@ -2,6 +2,7 @@
 // pattern fields and the line searches of find.
 #include <cstring>
 
+#include "console/key_tables.h"
 #include "core/event_model.h"
 #include "core/message.h"
 #include "core/settings.h"
@@ -17,9 +18,7 @@ namespace quil {
 
 namespace {
 
-enum : int { K_F3 = 0x65, K_F4 = 0x66, K_F5 = 0x67 };
-constexpr int SHIFT = 1, OPT1 = 4;
-constexpr int E_DOWN = 24;
+enum : int { K_F3 = XK_F1 + 2, K_F4 = XK_F1 + 3, K_F5 = XK_F1 + 4 };
 // 30 characters; DOWN leaves the field; "$<" places the cursor.
 constexpr int PATTERN_FIELD = IN_MARK_CURSOR | IN_DOWN_CANCEL | 30;
 constexpr int ESC_EVERY = 64;  // lines searched between looks at the keyboard
@@ -70,7 +69,7 @@ bool ask(int kind) {
   ed_sync_shift();
   // DOWN opens the stored pattern list (repl_select) once the selection
   // lists exist; until then it leaves the field like ESC.
-  if (es || ecode == E_DOWN) {
+  if (es || ecode == CH_DOWN) {
     msg_clr();
     return false;
   }
@@ -166,13 +165,13 @@ int find(int pos, int shift) {
 
 int ed_find_key(int k) {
   int s = ed_shift;
-  if (s & OPT1) return 0;
+  if (s & SFT_OPT1) return 0;
   if (k == K_F3) {
-    pattern_command(s & SHIFT ? REP_DELETE : REP_REPLACE);
+    pattern_command(s & SFT_SHIFT ? REP_DELETE : REP_REPLACE);
   } else if (k == K_F4) {
-    if (ask(REP_FIND)) search(s & SHIFT);
+    if (ask(REP_FIND)) search(s & SFT_SHIFT);
   } else if (k == K_F5) {
-    search(s & SHIFT);
+    search(s & SFT_SHIFT);
   } else {
     return 0;
   }

@@ -51,7 +51,7 @@ void notes_off() {
 
 void snsclr() { discard(nullptr); }
 
-bool esc_pressed() { return _iocs_b_keysns() != 0 && (_dos_inpout(0xFF) & 0xFF) == 0x1B; }
+bool esc_pressed() { return _iocs_b_keysns() != 0 && (_dos_inpout(0xFF) & 0xFF) == CH_ESC; }
 
 int inkey2() {
   snsclr();
