@@ -17,6 +17,7 @@
 #include "midi/midi_device.h"
 #include "midi/module_control.h"
 #include "play/play_prep.h"
+#include "special/input_monitor.h"
 #include "tracks/track_list.h"
 #include "ui/toolkit_keys.h"
 #include "ui/toolkit_screen.h"
@@ -60,8 +61,8 @@ bool run(int i, int shift) {
     case M_EDIT: trk_set(0); break;
     case M_PLAY: dplay(shift & 3, 0, 0); break;
     case M_RECORD:
-      // The MIDI input monitor (inpmon) of SHIFT is not built yet.
-      if (!(shift & SFT_SHIFT)) trk_set(1);
+      if (shift & SFT_SHIFT) inpmon();
+      else trk_set(1);
       break;
     // The recording filter (rec_filter), the assignment screens (part_as,
     // rhy_as), the user exclusives (user_exc_as) and module control

@@ -75,19 +75,30 @@ const char *keystr1(int note, int key) {
   return note_text(buf, key_shi[k][(pc + 1) % 12] < 0 ? flat_names[pc] : sharp_names[pc], n);
 }
 
+namespace {
+
+// Moves pitch class pc (and octave o, kept within 0-10) onto the natural
+// that the key in row k alters to it: down onto a natural the key sharpens,
+// then up onto one it flattens.
+void spell(int k, int *pc, int *o) {
+  int below = (*pc + 11) % 12;
+  if (key_shi[k][below] > 0) {
+    if (*pc == 0 && *o > 0) --*o;
+    *pc = below;
+  }
+  int above = (*pc + 1) % 12;
+  if (key_shi[k][above] < 0) {
+    if (above == 0 && *o < 10) ++*o;
+    *pc = above;
+  }
+}
+
+}  // namespace
+
 const char *keystr2(int note, int key) {
   static char buf[4];
-  int n = note & 0x7F, pc = n % 12, o = n / 12, k = key & 0x0F;
-  int below = (pc + 11) % 12;
-  if (key_shi[k][below] > 0) {
-    if (pc == 0 && o > 0) --o;
-    pc = below;
-  }
-  int above = (pc + 1) % 12;
-  if (key_shi[k][above] < 0) {
-    if (above == 0 && o < 10) ++o;
-    pc = above;
-  }
+  int n = note & 0x7F, pc = n % 12, o = n / 12;
+  spell(key & 0x0F, &pc, &o);
   buf[0] = sharp_names[pc][0];
   buf[1] = sharp_names[pc][1];
   buf[2] = octave_chars[o];
@@ -95,37 +106,50 @@ const char *keystr2(int note, int key) {
   return buf;
 }
 
+int key_shift(int key, int *octave, int *pc) {
+  static const u8 shfl[12] = {0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0};
+  int k = key & 0x0F, p = ((*pc % 12) + 12) % 12;
+  if (key_shi[k][p] != 0) return -1;
+  spell(k, &p, octave);
+  *pc = p;
+  return shfl[p];
+}
+
 int ctc(int ref, char *text, int key) {
   if (ref > 127) ref = 60;
   if (!text[0]) return -1;
   jstrupr(text);
+  // v is the letter value; a "B" after a letter is a flat sign, so "CB"
+  // (value 0) still names a note: B of the octave below.
   int v = 0;
+  bool named = false;
   for (int i = 0; text[i]; ++i) {
     char c = text[i];
-    if (c == 'H') {
+    if (c == 'H' || c == '$') {
+      // A hexadecimal number: the number reader takes both forms itself.
       v = 0;
-      break;
-    }
-    if (c == '$') {
-      // A hexadecimal number: the number reader takes the "$" form itself.
-      v = 0;
+      named = false;
       break;
     }
     int l = letter_value(c);
-    if (l) v = l;
-    else if (c == 'N' || c == '=' || c == '#' || c == '+' || c == '-') key = 0;
-    if (v && text[i + 1] == 'B') {
+    if (l) {
+      v = l;
+      named = true;
+    } else if (c == 'N' || c == '=' || c == '#' || c == '+' || c == '-') {
+      key = 0;
+    }
+    if (named && text[i + 1] == 'B') {
       ++i;
       --v;
       key = 0;
     }
   }
-  if (ref < 0) return v > 0 ? 1 : 0;
+  if (ref < 0) return named ? 1 : 0;
   int n;
-  if (v == 0) {
+  if (!named) {
     n = str_val(text);
   } else {
-    v += key_shi[key & 0x0F][v - 1];
+    if (v >= 1 && v <= 12) v += key_shi[key & 0x0F][v - 1];
     int octave = ref / 12 - 1;
     for (int i = 0; text[i]; ++i) {
       char c = text[i];

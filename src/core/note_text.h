@@ -17,6 +17,12 @@ const char *keystr1(int note, int key);
 // The natural letter that, typed in key byte key, reads back as note.
 const char *keystr2(int note, int key);
 
+// Where a note of pitch class *pc stands on a staff in key byte key: -1
+// when the key alters that natural (a natural sign is needed); otherwise
+// *pc (and *octave, kept within 0-10) move to the natural the note is
+// written on, and the result is 1 when a sharp sign is needed, else 0.
+int key_shift(int key, int *octave, int *pc);
+
 // The note number 0-127 that text names, read against reference note ref and
 // key-signature byte key; -1 when unreadable. With a negative reference: 1
 // when the text holds a note letter, else 0. The text is upper-cased.

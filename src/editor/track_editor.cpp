@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "core/song_store.h"
 #include "core/step_total.h"
+#include "editor/note_input.h"
 #include "editor/track_screen.h"
 #include "song/song_screen.h"
 #include "song/track_sizes.h"
@@ -20,6 +21,7 @@
 #include "ui/toolkit_labels.h"
 #include "ui/toolkit_screen.h"
 #include "external/external_programs.h"
+#include "midi/midi_input.h"
 
 namespace quil {
 
@@ -336,7 +338,7 @@ void trk_ed_end(int top, int col, int row) {
 
 void trk_ed() {
   track1 = track2 = track;
-  // MIDI input is flushed here (midi_clr) once note input from MIDI exists.
+  midi_clr();
   _iocs_ledmod(0, 0);
   _iocs_ledmod(2, 0);
   undo_enter();
@@ -359,10 +361,15 @@ void trk_ed() {
       fnc_dis(ed_shift & SFT_SHIFT ? 1 : 0);
       trk_free(pos);
     }
-    // The graphics view's redraw (gra, after tm_lag) and MIDI input come
-    // with the score view and MIDI note input.
-    int code = ed_key();
+    // The graphics view's redraw (gra, after tm_lag) comes with the score
+    // view.
+    int code = ed_key_midi();
     field_cursor(ed.row, ed.col, cls);
+    if (code < 0) {
+      ed_midi_key(-code);
+      s_refresh = true;
+      continue;
+    }
     int c = code & 0xFF, k = (code >> 8) & 0x7F;
     if (c >= 'a' && c <= 'z') c -= 32;
     if (!(ed_shift & (SFT_CTRL | SFT_OPT1))) s_keep_meas = -1;
@@ -376,7 +383,8 @@ void trk_ed() {
       trk_ed_end(ed.top, ed.col, ed.row);
       return;
     }
-    if (!move_key(c, k) && !song_file_key(c) && !option_key(c) && !ed_find_key(k) && !ed_edit_key(code, c, k))
+    if (!move_key(c, k) && !song_file_key(c) && !option_key(c) && !ed_find_key(k) && !ed_input_key(c) &&
+        !ed_edit_key(code, c, k))
       ed_value_key(code, c, k);
     // The header follows the cursor; a new track also gets its number.
     if (track != old_track) trk_no();

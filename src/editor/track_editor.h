@@ -104,6 +104,9 @@ int find(int pos, int shift);
 // events; the modifier state is in ed_shift.
 int ed_key();
 extern int ed_shift;  // SHIFT 1, CTRL 2, OPT.1 4, OPT.2 8
+// Takes a modifier event (code 0x7000 and up) into ed_shift; false for
+// any other code.
+bool ed_modifier(int code);
 // Takes the modifier state from the keyboard again (after an input field
 // read keys past modifier events).
 void ed_sync_shift();

@@ -11,6 +11,7 @@
 #include "core/song_store.h"
 #include "editor/track_editor.h"
 #include "editor/track_screen.h"
+#include "midi/midi_input.h"
 #include "midi/module_control.h"
 #include "song/song_screen.h"
 #include "transform/same_shift.h"
@@ -310,7 +311,7 @@ int ed_edit_key(int, int c, int k) {
   } else if (c == ':') {
     inpmode = static_cast<u8>((inpmode + 1) % 6);
     inmd_disp();
-    // MIDI input is flushed here (midi_clr) once MIDI note input exists.
+    midi_clr();
   } else if (k == XK_HELP) {
     // Without a help file its message stays and the screen is left alone.
     if (help() == 0) rebuild_screen();

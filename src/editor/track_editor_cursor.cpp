@@ -127,19 +127,22 @@ void field_right() {
   }
 }
 
+bool ed_modifier(int code) {
+  if (code < 0x7000) return false;
+  // Modifier events, pressed (0x70-0x73) and released (0xF0-0xF3).
+  int k = (code >> 8) & 0xFF;
+  int bit = 1 << (k & 3);
+  if (k & 0x80) ed_shift &= ~bit;
+  else ed_shift |= bit;
+  // The label bar follows SHIFT.
+  if (bit == SFT_SHIFT) fnc_dis(ed_shift & SFT_SHIFT ? 1 : 0);
+  return true;
+}
+
 int ed_key() {
   for (;;) {
     int code = _iocs_b_keyinp();
-    int k = (code >> 8) & 0xFF;
-    if (code >= 0x7000) {
-      // Modifier events, pressed (0x70-0x73) and released (0xF0-0xF3).
-      int bit = 1 << (k & 3);
-      if (k & 0x80) ed_shift &= ~bit;
-      else ed_shift |= bit;
-      // The label bar follows SHIFT.
-      if (bit == 1) fnc_dis(ed_shift & 1 ? 1 : 0);
-      continue;
-    }
+    if (ed_modifier(code)) continue;
     if (code) return code;
   }
 }

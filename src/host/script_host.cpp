@@ -41,6 +41,8 @@ std::deque<std::optional<std::string>> s_line_answers;  // nullopt: escape
 std::atomic<bool> s_input_ended{false};
 std::atomic<bool> s_stop_tick{false};
 bool s_midi_in = false;  // the MIDI input pty is open
+bool s_midi_fed = false; // midiin gave bytes since the last idle
+constexpr int MIDI_READ_MS = 1000;
 
 void out_locked(const std::string &text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
@@ -151,6 +153,14 @@ bool settled() { return (XQuil_core_idle() && XQuil_request_pending() == REQUEST
 
 // Waits until the core waits for a key (or for an answer); false after 10 s.
 bool wait_idle() {
+  // MIDI bytes played in count first: the core is settled once it has read
+  // them (or has not for a second: it is not reading MIDI input) and then
+  // waits again.
+  if (s_midi_fed) {
+    s_midi_fed = false;
+    for (int waited = 0; script_midi_in_pending() > 0 && waited < MIDI_READ_MS; waited += 5) sleep_ms(5);
+    XQuil_core_active();
+  }
   for (int waited = 0; waited < WAIT_LIMIT_MS; waited += 10) {
     if (XQuil_main_returned()) return true;
     if (settled()) return true;
@@ -274,6 +284,7 @@ void midiin_command(const std::string &rest) {
   if (!s_midi_in) fail("midiin: no pty could be opened for the MIDI input");
   if (script_midi_in(bytes.data(), bytes.size(), WAIT_LIMIT_MS) != 0)
     fail("midiin: the MIDI input is not read");
+  s_midi_fed = true;
 }
 
 void type_command(const std::string &text) {

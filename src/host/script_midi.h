@@ -25,6 +25,8 @@ int script_midi_in_open();
 // Puts bytes into the MIDI input; waits up to timeout_ms while the input is
 // full. 0 when all were written.
 int script_midi_in(const unsigned char *bytes, std::size_t n, int timeout_ms);
+// Bytes given to the MIDI input that the core has not read yet.
+int script_midi_in_pending();
 // Reads and drops what the core wrote to the MIDI device, so that its
 // writes never wait for room.
 void script_midi_in_drain();

@@ -5,6 +5,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -56,6 +57,12 @@ int script_midi_in(const unsigned char *bytes, std::size_t n, int timeout_ms) {
     waited += 10;
   }
   return 0;
+}
+
+int script_midi_in_pending() {
+  int n = 0;
+  if (s_master < 0 || midi_dev < 0 || ioctl(midi_dev, FIONREAD, &n) != 0) return 0;
+  return n;
 }
 
 void script_midi_in_drain() {

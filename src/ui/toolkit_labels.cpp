@@ -91,14 +91,21 @@ void fnc_dis(int n) {
   if (n >= LABEL_SETS) return;
   if (n == LABELS_STGT) program_stgt();
   if (n == LABELS_VELOCITY) program_velocity();
-  _iocs_b_putmes(3, 0, BAR_ROW, 1, n == 1 ? "*" : " ");
+  char stgt[10][16];
+  const char *labels[10];
   for (int i = 0; i < 10; ++i) {
-    char label[16];
-    if (n == LABELS_STGT) std::snprintf(label, sizeof label, "%3d/%-3d ", stgt_tbl[i], stgt_tbl[10 + i]);
-    else std::strcpy(label, label_sets[n][i]);
-    _iocs_b_putmes(11, label_cols[i], BAR_ROW, 8, label);
+    labels[i] = label_sets[n][i];
+    if (n != LABELS_STGT) continue;
+    std::snprintf(stgt[i], sizeof stgt[i], "%3d/%-3d ", stgt_tbl[i], stgt_tbl[10 + i]);
+    labels[i] = stgt[i];
   }
+  label_bar(n == 1, labels);
   _iocs_b_putmes(3, 47, BAR_ROW, 1, (_iocs_b_sftsns() & 0x10) ? "*" : " ");
+}
+
+void label_bar(bool marked, const char *const *labels) {
+  _iocs_b_putmes(3, 0, BAR_ROW, 1, marked ? "*" : " ");
+  for (int i = 0; i < 10; ++i) _iocs_b_putmes(11, label_cols[i], BAR_ROW, 8, labels[i]);
 }
 
 }  // namespace quil

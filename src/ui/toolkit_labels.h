@@ -11,5 +11,8 @@ enum : int { LABELS_STGT = 2, LABELS_VELOCITY = 8 };
 // function-key strings; set 2 programs F1-F10 to type the ST/GT presets,
 // set 8 to type the velocity presets.
 void fnc_dis(int n);
+// Draws ten labels of eight characters on the bar, with "*" in its first
+// column when marked (the shifted set), without programming any key.
+void label_bar(bool marked, const char *const *labels);
 
 }  // namespace quil

@@ -41,11 +41,41 @@ TEST(NoteNames, ReadingTypedNames) {
       {60, "C#4", 0, 61},  {60, "C.", 0, 0},     {60, "G9", 0, 127},   {60, "A9", 0, -1},
       {60, "C<", 0, 72},   {60, "C>", 0, 48},    {200, "C", 0, 60},    {60, "", 0, -1},
       {60, "200", 0, -1},  {60, "$3C", 0, 60},   {60, "7FH", 0, 127},  {60, "BB3", 0, 58},
+      // A flat written with B: C flat is B of the octave below, as B sharp
+      // is C of the octave above.
+      {60, "CB4", 0, 59},  {60, "B#4", 0, 72},  {60, "CB", 5, 59},  {60, "CB.", 0, -1},
   };
   for (const row &r : rows) EXPECT_EQ(read(r.ref, r.text, r.key), r.want) << r.text << " key " << r.key;
   // A negative reference only tells a note letter from a number.
   EXPECT_EQ(read(-1, "D4", 0), 1);
   EXPECT_EQ(read(-1, "64", 0), 0);
+  EXPECT_EQ(read(-1, "CB", 0), 1);
+}
+
+TEST(NoteNames, StaffAccidentals) {
+  struct row {
+    int key, octave, pc;
+    int want, octave_after, pc_after;
+  } rows[] = {
+      {0, 4, 1, 1, 4, 1},      // C major, C#: a sharp
+      {0, 4, 0, 0, 4, 0},      // C major, C: none
+      {1, 4, 6, 0, 4, 5},      // G major, F#: on the F line, no sign
+      {1, 4, 5, -1, 4, 5},     // G major, F: a natural sign
+      {9, 4, 10, 0, 4, 11},    // F major, Bb: on the B line, no sign
+      {9, 4, 11, -1, 4, 11},   // F major, B: a natural sign
+      {7, 4, 1, 0, 4, 0},      // C# major, C#: on the C line
+      {14, 4, 6, 0, 4, 7},     // Gb major, Gb: on the G line
+      {14, 4, 10, 0, 4, 11},   // Gb major, Bb: on the B line
+      {14, 4, 0, -1, 4, 0},    // Gb major, C: a natural sign
+      {0x12, 4, 3, 1, 4, 3},   // D minor's row is D major's: D# needs a sharp
+      {0, 4, 13, 1, 4, 1},     // a pitch class past B counts from C
+  };
+  for (const row &r : rows) {
+    int octave = r.octave, pc = r.pc;
+    EXPECT_EQ(key_shift(r.key, &octave, &pc), r.want) << "key " << r.key << " pc " << r.pc;
+    EXPECT_EQ(octave, r.octave_after) << "key " << r.key << " pc " << r.pc;
+    EXPECT_EQ(pc, r.pc_after) << "key " << r.key << " pc " << r.pc;
+  }
 }
 
 TEST(NoteNames, DisplayFormReadsBack) {

@@ -1,0 +1,135 @@
+// Chord input: a chord type, root and inversion chosen on the cursor note
+// with the function keys and the cursor keys, then entered as one chord.
+#include <cstdio>
+#include <cstring>
+
+#include "console/iocs.h"
+#include "core/chord.h"
+#include "core/config_tables.h"
+#include "core/event_model.h"
+#include "core/message.h"
+#include "core/note_text.h"
+#include "core/settings.h"
+#include "core/song_store.h"
+#include "editor/note_input.h"
+#include "editor/track_editor.h"
+#include "ui/toolkit_labels.h"
+#include "ui/toolkit_screen.h"
+
+namespace quil {
+
+namespace {
+
+enum : int {
+  K_ESC = 0x01, K_ROLL_UP = 0x38, K_ROLL_DOWN = 0x39, K_UNDO = 0x3A, K_LEFT = 0x3B, K_UP = 0x3C,
+  K_RIGHT = 0x3D, K_DOWN = 0x3E, K_XF1 = 0x55, K_F1 = 0x63, K_F10 = 0x6C,
+  K_SHIFT_DOWN = 0x70, K_SHIFT_UP = 0xF0,
+};
+constexpr int GRAPHICS_MODES = 5;
+
+void show(int root, int type, const u8 *notes, int n) {
+  char text[96];
+  int len = std::snprintf(text, sizeof text, "chord :%s:%s:", keystr(root), chord_name[type]);
+  for (int i = 0; i < n && len < 90; ++i) len += std::snprintf(text + len, sizeof text - len, " %s", keystr(notes[i]));
+  msg(text);
+}
+
+// The chord placed for a moment and taken out again, the cursor note as
+// it was: only what was inserted is removed.
+void audition(int pos, const u8 *notes, int n) {
+  u8 own = trk[track][pos];
+  if (chord_ins(pos, notes, n) != 0) return;
+  // The chord sounds here (poplay mode 7 at pos + (n - 1) * 4) once
+  // playing from the editor exists.
+  if (n > 1) ed_delete(pos, (n - 1) * EVENT);
+  trk[track][pos] = own;
+}
+
+}  // namespace
+
+void chord_dis(int a) {
+  const char *labels[10];
+  for (int i = 0; i < 10; ++i) labels[i] = chord_name[(a + i) % CHORD_TYPES];
+  label_bar(a != 0, labels);
+}
+
+int chord_ins(int pos, const u8 *notes, int n) {
+  static u8 events[CHORD_NOTES * EVENT];
+  if (n < 1 || n > CHORD_NOTES) return 0;
+  const u8 *cur = trk[track] + pos;
+  for (int i = 0; i < n - 1; ++i) {
+    u8 *e = events + i * EVENT;
+    e[0] = notes[i];
+    e[1] = 0;
+    e[2] = cur[2];
+    e[3] = cur[3];
+  }
+  if (n > 1 && ed_insert(pos, events, (n - 1) * EVENT) != 0) return 1;
+  trk[track][pos + (n - 1) * EVENT] = notes[n - 1];
+  return 0;
+}
+
+int ret_chord(int pos) {
+  u8 notes[CHORD_NOTES];
+  if (pos < 0 || pos >= trk_bytes(track) || trk[track][pos] > 0x7F) return 0;
+  undobuf(0);
+  int root = trk[track][pos], type = 0;
+  int n = chord_build(root, type, notes);
+  chord_dis(0);
+  bool done = false;
+  while (!done) {
+    show(root, type, notes, n);
+    // With the graphics view on, the chord is placed, drawn (gra) and taken
+    // out again here once the score view exists.
+    int code = _iocs_b_keyinp();
+    int shift = _iocs_b_sftsns() & 1;
+    int k = (code >> 8) & 0xFF, c = code & 0xFF;
+    bool rebuild = false;
+    if (code >= 0x7000) {
+      if (k == K_SHIFT_DOWN) chord_dis(10);
+      else if (k == K_SHIFT_UP) chord_dis(0);
+      continue;
+    }
+    if (k == K_ESC || c == 27) {
+      fnc_dis(shift ? 1 : 0);
+      msg_clr();
+      return 0;
+    }
+    if (c == 13) {
+      done = true;
+    } else if (k >= K_F1 && k <= K_F10) {
+      type = k - K_F1 + (shift ? 10 : 0);
+      rebuild = true;
+    } else if (k == K_LEFT || c == 19) {
+      type = (type + CHORD_TYPES - 1) % CHORD_TYPES;
+      rebuild = true;
+    } else if (k == K_RIGHT || c == 4) {
+      type = (type + 1) % CHORD_TYPES;
+      rebuild = true;
+    } else if (k == K_UP || c == 5) {
+      chord_up(notes, n);
+    } else if (k == K_DOWN || c == 24) {
+      chord_down(notes, n);
+    } else if (k == K_ROLL_DOWN) {
+      rebuild = root > 0;
+      if (rebuild) --root;
+    } else if (k == K_ROLL_UP) {
+      rebuild = root <= 126;
+      if (rebuild) ++root;
+    } else if (c == 7) {
+      if (edit_scr == 0) {
+        noed_cls();
+        grpmode = static_cast<u8>((grpmode + 1) % GRAPHICS_MODES);
+      }
+    } else if (c == 'M' || c == 'm' || k == K_XF1 || k == K_UNDO) {
+      audition(pos, notes, n);
+    }
+    if (rebuild) n = chord_build(root, type, notes);
+  }
+  fnc_dis(_iocs_b_sftsns() & 1 ? 1 : 0);
+  msg_clr();
+  if (n < 2 || chord_ins(pos, notes, n) != 0) return 0;
+  return (n - 1) * EVENT;
+}
+
+}  // namespace quil
