@@ -60,6 +60,10 @@ TEST(Chords, InversionsTakeTheLowestAndHighestByValue) {
       // maj9: after one inversion up the top of the list (72) is not the
       // highest note (74); down takes 74.
       {60, 4, {{true, true, {64, 67, 71, 74, 72}}, {false, true, {62, 64, 67, 71, 72}}}},
+      // 9: after four inversions up the lowest note (72) is second in the
+      // list; the fifth takes it, not the first (74).
+      {60, 5, {{true, true, {64, 67, 70, 74, 72}}, {true, true, {67, 70, 74, 72, 76}}, {true, true, {70, 74, 72, 76, 79}},
+               {true, true, {74, 72, 76, 79, 82}}, {true, true, {74, 76, 79, 82, 84}}}},
       // Down from the root position, then up takes the new lowest note.
       {60, 0, {{false, true, {55, 60, 64}}, {true, true, {60, 64, 67}}}},
       // Bounds: a lowest note above 115 does not go up; a highest below 12

@@ -28,6 +28,8 @@ struct mml_case {
   std::vector<ev> want;
 };
 
+void PrintTo(const mml_case &c, std::ostream *os) { *os << '"' << c.text << '"'; }
+
 class MmlLines : public ::testing::TestWithParam<mml_case> {};
 
 TEST_P(MmlLines, Events) {

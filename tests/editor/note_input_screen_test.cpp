@@ -84,6 +84,8 @@ struct midi_case {
   events want;  // the track after the note with ST 24 GT 0 it starts with
 };
 
+void PrintTo(const midi_case &c, std::ostream *os) { *os << c.name; }
+
 class MidiNoteInput : public ::testing::TestWithParam<midi_case> {};
 
 TEST_P(MidiNoteInput, NotesAndStepTimes) {

@@ -22,6 +22,7 @@ namespace {
 std::vector<std::string> sent;   // what the host outputs got, "port: bytes"
 std::vector<int> device;         // what went to the device file
 std::deque<int> input;           // what the device file gives
+bool esc_when_empty = false;     // ESC is typed once the input ran out
 
 int count() { return 2; }
 int name(int i, char *buf, int size) {
@@ -44,6 +45,7 @@ const midi_host_ops ops = {count, name, uid, hardware, record, record, flush, so
 
 void put(int b) { device.push_back(b); }
 int get() {
+  if (input.empty() && esc_when_empty && XQuil_key_count() == 0) XQuil_queue_key(0x011B);
   if (input.empty()) return -1;
   int b = input.front();
   input.pop_front();
@@ -66,6 +68,7 @@ struct MidiInputBytes : ::testing::Test {
     device.clear();
     input.clear();
     thrumode = 0;
+    esc_when_empty = false;
     rcd->out_port = 0;
   }
   void TearDown() override {
@@ -152,6 +155,7 @@ TEST_F(MidiInputBytes, EscAndFunctionKeysWhileWaiting) {
 }
 
 TEST_F(MidiInputBytes, HeldChord) {
+  esc_when_empty = true;  // a chord that never ends fails instead of waiting
   struct row {
     const char *name;
     int first;
@@ -180,7 +184,6 @@ TEST_F(MidiInputBytes, HeldChord) {
   // ESC ends with what was kept.
   input.clear();
   feed({0x3C, 0x64});
-  XQuil_queue_key(0x011B);
   midi_note notes[4];
   EXPECT_EQ(polykey(0x90, notes, 4), 1);
   // More notes than the room: the first ones are kept, the chord still
