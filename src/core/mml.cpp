@@ -11,20 +11,6 @@ constexpr int NUMBER_CAP = 100000;  // digits beyond this only keep the number o
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
-// Letter values C = 1 ... B = 12, one more than the pitch class.
-int letter(char c) {
-  switch (c) {
-    case 'C': return 1;
-    case 'D': return 3;
-    case 'E': return 5;
-    case 'F': return 6;
-    case 'G': return 8;
-    case 'A': return 10;
-    case 'B': return 12;
-    default: return 0;
-  }
-}
-
 struct reader {
   const char *t = nullptr;
   int i = 0;
@@ -166,7 +152,7 @@ struct reader {
   void run() {
     while (t[i] && len + 4 <= cap) {
       char c = at(i++);
-      int v = letter(c);
+      int v = letter_value(c);
       if (v) {
         note(v);
         continue;

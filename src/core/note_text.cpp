@@ -19,7 +19,17 @@ const char sharp_names[12][3] = {"C ", "C#", "D ", "D#", "E ", "F ", "F#", "G ",
 const char flat_names[12][3] = {"C ", "Db", "D ", "Eb", "E ", "F ", "Gb", "G ", "Ab", "A ", "Bb", "B "};
 const char octave_chars[] = ".0123456789";
 
-// Letter values C = 1 ... B = 12: one more than the pitch class.
+const char *note_text(char *buf, const char *name, int note) {
+  int n = note & 0x7F;
+  buf[0] = name[0];
+  buf[1] = name[1];
+  buf[2] = octave_chars[n / 12];
+  buf[3] = 0;
+  return buf;
+}
+
+}  // namespace
+
 int letter_value(char c) {
   switch (c) {
     case 'C': return 1;
@@ -32,17 +42,6 @@ int letter_value(char c) {
     default: return 0;
   }
 }
-
-const char *note_text(char *buf, const char *name, int note) {
-  int n = note & 0x7F;
-  buf[0] = name[0];
-  buf[1] = name[1];
-  buf[2] = octave_chars[n / 12];
-  buf[3] = 0;
-  return buf;
-}
-
-}  // namespace
 
 const s8 key_shi[16][12] = {
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},          // C

@@ -10,6 +10,10 @@ namespace quil {
 // class from C.
 extern const s8 key_shi[16][12];
 
+// The value of an upper-case note letter: C 1, D 3, E 5, F 6, G 8, A 10,
+// B 12 (one more than its pitch class); 0 for any other character.
+int letter_value(char c);
+
 // Sharp name and octave character ("C 4", "G 9", "C .").
 const char *keystr(int note);
 // The name as the editor lines spell it in key byte key ("Bb4" in F major).

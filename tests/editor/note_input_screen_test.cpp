@@ -19,16 +19,7 @@ struct input_run {
     song s({{0, track}});
     mkdir(d.file("home").c_str(), 0755);
     d.write("home/.quil2rc", config);
-    std::string script = "idle\nkey E\nidle\n";
-    for (std::string st : steps) {
-      bool show = !st.empty() && st.back() == '!';
-      if (show) st.pop_back();
-      if (!st.empty()) script += st + "\nidle\n";
-      if (show) script += "screen\n";
-    }
-    script += "key SHIFT+S\nfile " + out + "\nidle\n";
-    m.r = run_script(script, {s.path}, {"HOME=" + d.file("home")});
-    m.screens = screens_of(m.r.out);
+    m = edit(s.path, steps, "key SHIFT+S\nfile " + out + "\nidle\n", {}, {"HOME=" + d.file("home")});
   }
   // The saved events of track 1, measure ends and the end event by their
   // code alone (the file carries numbers of its own there).
