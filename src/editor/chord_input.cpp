@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/iocs.h"
+#include "console/key_tables.h"
 #include "core/chord.h"
 #include "core/config_tables.h"
 #include "core/event_model.h"
@@ -13,6 +14,7 @@
 #include "core/song_store.h"
 #include "editor/note_input.h"
 #include "editor/track_editor.h"
+#include "ui/toolkit_keys.h"
 #include "ui/toolkit_labels.h"
 #include "ui/toolkit_screen.h"
 
@@ -20,11 +22,8 @@ namespace quil {
 
 namespace {
 
-enum : int {
-  K_ESC = 0x01, K_ROLL_UP = 0x38, K_ROLL_DOWN = 0x39, K_UNDO = 0x3A, K_LEFT = 0x3B, K_UP = 0x3C,
-  K_RIGHT = 0x3D, K_DOWN = 0x3E, K_XF1 = 0x55, K_F1 = 0x63, K_F10 = 0x6C,
-  K_SHIFT_DOWN = 0x70, K_SHIFT_UP = 0xF0,
-};
+// Modifier events of SHIFT: pressed, released.
+enum : int { K_SHIFT_DOWN = 0x70, K_SHIFT_UP = 0xF0 };
 constexpr int GRAPHICS_MODES = 5;
 
 void show(int root, int type, const u8 *notes, int n) {
@@ -82,7 +81,7 @@ int ret_chord(int pos) {
     // With the graphics view on, the chord is placed, drawn (gra) and taken
     // out again here once the score view exists.
     int code = _iocs_b_keyinp();
-    int shift = _iocs_b_sftsns() & 1;
+    int shift = _iocs_b_sftsns() & SFT_SHIFT;
     int k = (code >> 8) & 0xFF, c = code & 0xFF;
     bool rebuild = false;
     if (code >= 0x7000) {
@@ -90,30 +89,30 @@ int ret_chord(int pos) {
       else if (k == K_SHIFT_UP) chord_dis(0);
       continue;
     }
-    if (k == K_ESC || c == 27) {
+    if (k == XK_ESC || c == CH_ESC) {
       fnc_dis(shift ? 1 : 0);
       msg_clr();
       return 0;
     }
-    if (c == 13) {
+    if (c == CH_RETURN) {
       done = true;
-    } else if (k >= K_F1 && k <= K_F10) {
-      type = k - K_F1 + (shift ? 10 : 0);
+    } else if (k >= XK_F1 && k <= XK_F10) {
+      type = k - XK_F1 + (shift ? 10 : 0);
       rebuild = true;
-    } else if (k == K_LEFT || c == 19) {
+    } else if (k == XK_LEFT || c == CH_LEFT) {
       type = (type + CHORD_TYPES - 1) % CHORD_TYPES;
       rebuild = true;
-    } else if (k == K_RIGHT || c == 4) {
+    } else if (k == XK_RIGHT || c == CH_RIGHT) {
       type = (type + 1) % CHORD_TYPES;
       rebuild = true;
-    } else if (k == K_UP || c == 5) {
+    } else if (k == XK_UP || c == CH_UP) {
       chord_up(notes, n);
-    } else if (k == K_DOWN || c == 24) {
+    } else if (k == XK_DOWN || c == CH_DOWN) {
       chord_down(notes, n);
-    } else if (k == K_ROLL_DOWN) {
+    } else if (k == XK_ROLL_DOWN) {
       rebuild = root > 0;
       if (rebuild) --root;
-    } else if (k == K_ROLL_UP) {
+    } else if (k == XK_ROLL_UP) {
       rebuild = root <= 126;
       if (rebuild) ++root;
     } else if (c == 7) {
@@ -121,12 +120,12 @@ int ret_chord(int pos) {
         noed_cls();
         grpmode = static_cast<u8>((grpmode + 1) % GRAPHICS_MODES);
       }
-    } else if (c == 'M' || c == 'm' || k == K_XF1 || k == K_UNDO) {
+    } else if (c == 'M' || c == 'm' || k == XK_XF1 || k == XK_UNDO) {
       audition(pos, notes, n);
     }
     if (rebuild) n = chord_build(root, type, notes);
   }
-  fnc_dis(_iocs_b_sftsns() & 1 ? 1 : 0);
+  fnc_dis(_iocs_b_sftsns() & SFT_SHIFT ? 1 : 0);
   msg_clr();
   if (n < 2 || chord_ins(pos, notes, n) != 0) return 0;
   return (n - 1) * EVENT;

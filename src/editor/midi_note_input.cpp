@@ -1,11 +1,7 @@
 // MIDI note input: notes played on a MIDI keyboard entered one by one
 // (Mono), as chords (Poly), and in the step modes with a step time chosen
 // afterwards by a function key or a key of the step-key table.
-#include <time.h>
-
-#include "console/dos_calls.h"
 #include "console/fkey_strings.h"
-#include "console/key_buffer.h"
 #include "core/config_tables.h"
 #include "core/event_model.h"
 #include "core/message.h"
@@ -14,6 +10,7 @@
 #include "editor/note_input.h"
 #include "editor/track_editor.h"
 #include "midi/midi_input.h"
+#include "midi/module_send.h"
 #include "ui/toolkit_labels.h"
 
 namespace quil {
@@ -25,17 +22,6 @@ constexpr int COMMAND_KEY = 255;  // a step-key table step time that makes a key
 constexpr int NEXT_NOTE_WAIT = 4; // hundredths waited for the next note in Mono and Step
 
 bool note_on(int b) { return (b & 0xF0) == 0x90; }
-
-// Waits n hundredths of a second. The core counts as busy meanwhile, so a
-// script waiting for it to settle waits for the entry to end.
-void pause(int n) {
-  u32 from = _iocs_ontime();
-  while ((_iocs_ontime() + ONTIME_WRAP - from) % ONTIME_WRAP < static_cast<u32>(n)) {
-    XQuil_core_active();
-    timespec ts{0, 1000000L};
-    nanosleep(&ts, nullptr);
-  }
-}
 
 // Mono and Step, after a note-on status: the notes struck in quick
 // succession (in Step only the first); MIDI_ESC when ESC cancels.
@@ -60,7 +46,7 @@ int single_notes(bool step, midi_note *notes, int max) {
       if (kept < max) notes[kept++] = {static_cast<u8>(note), static_cast<u8>(vel)};
       if (step) return kept;
     }
-    pause(NEXT_NOTE_WAIT);
+    twait(NEXT_NOTE_WAIT);
     if (midi_esc_waiting()) return MIDI_ESC;
     int b = midi_look();
     if (b < 0) return kept;

@@ -1,22 +1,21 @@
 // The track editor's note input keys: chord (X), MML (U), and the notes
 // that arrive from MIDI input while the editor waits for a key.
-#include <time.h>
-
 #include "console/key_buffer.h"
 #include "console/key_calls.h"
 #include "core/config_tables.h"
 #include "core/event_model.h"
+#include "core/process.h"
 #include "core/settings.h"
 #include "core/song_store.h"
 #include "editor/note_input.h"
 #include "editor/track_editor.h"
 #include "midi/midi_input.h"
+#include "ui/toolkit_keys.h"
 
 namespace quil {
 
 namespace {
 
-constexpr int SHIFT = 1;
 constexpr int POLL_MS = 10;
 
 // After an entry of len bytes in front of the cursor line: the cursor moves
@@ -65,11 +64,10 @@ int ed_key_midi() {
       // With thru mode on, a song playing from the editor is stopped here
       // first (poplay(0, 0)) once playing from the editor exists; midi_look
       // has echoed the byte.
-      if (inpmode >= 2 && !(ed_shift & SHIFT) && (b & 0xF0) == 0x90) return -b;
+      if (inpmode >= 2 && !(ed_shift & SFT_SHIFT) && (b & 0xF0) == 0x90) return -b;
       continue;
     }
-    timespec ts{0, POLL_MS * 1000000L};
-    nanosleep(&ts, nullptr);
+    sleep_ms(POLL_MS);
   }
 }
 

@@ -1,10 +1,10 @@
 #include "midi/midi_input.h"
 
-#include <time.h>
-
 #include "console/key_buffer.h"
 #include "console/key_calls.h"
+#include "console/key_tables.h"
 #include "core/config_tables.h"
+#include "core/process.h"
 #include "core/work_area.h"
 #include "midi/midi_bytes.h"
 
@@ -12,18 +12,13 @@ namespace quil {
 
 namespace {
 
-constexpr int K_ESC = 0x01;
-constexpr int K_F1 = 0x63, K_F10 = 0x6C;
 constexpr int CLEAR_LIMIT = 1 << 20;  // bytes midi_clr drops at most
 
 int get_byte() { return rcd_entry.get_entry ? rcd_entry.get_entry() : -1; }
 
-void nap() {
-  timespec ts{0, 2000000L};
-  nanosleep(&ts, nullptr);
-}
+void nap() { sleep_ms(2); }
 
-bool is_esc(int code) { return ((code >> 8) & 0x7F) == K_ESC || (code & 0xFF) == 27; }
+bool is_esc(int code) { return ((code >> 8) & 0x7F) == XK_ESC || (code & 0xFF) == 0x1B; }
 
 // The next MIDI byte below 0xF8; keys typed meanwhile go to key(code),
 // which returns a result to end the wait with, or 0 to drop the key.
@@ -56,8 +51,8 @@ int midi_in_fk() {
   return wait_byte([](int code) {
     if (is_esc(code)) return MIDI_ESC;
     int k = (code >> 8) & 0x7F;
-    if (k < K_F1 || k > K_F10) return 0;
-    return ((_iocs_b_sftsns() & 1) ? MIDI_SHIFT_FKEY : MIDI_FKEY) + k - K_F1;
+    if (k < XK_F1 || k > XK_F10) return 0;
+    return ((_iocs_b_sftsns() & 1) ? MIDI_SHIFT_FKEY : MIDI_FKEY) + k - XK_F1;
   });
 }
 

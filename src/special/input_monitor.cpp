@@ -2,21 +2,24 @@
 
 #include <cstdio>
 #include <cstring>
-#include <time.h>
 
 #include "console/iocs.h"
 #include "console/key_buffer.h"
+#include "console/key_tables.h"
 #include "core/event_text.h"
 #include "core/message.h"
 #include "core/note_text.h"
+#include "core/process.h"
 #include "core/settings.h"
 #include "core/work_area.h"
 #include "midi/midi_bytes.h"
 #include "midi/midi_input.h"
 #include "midi/module_control.h"
+#include "midi/module_send.h"
 #include "song/song_screen.h"
 #include "ui/toolkit_format.h"
 #include "ui/toolkit_input.h"
+#include "ui/toolkit_keys.h"
 #include "ui/toolkit_screen.h"
 
 namespace quil {
@@ -26,7 +29,6 @@ namespace {
 constexpr int COLUMNS = 96;
 constexpr int LAST_ROW = 30;
 constexpr int STATUS_ROW = 31;
-constexpr int K_ESC = 0x01;
 
 int outch = 0;         // output channel byte, 0 = thru
 int prog = 0;          // program last chosen
@@ -89,10 +91,9 @@ void send_on(int b) {
     return;
   }
   if (b >= 0x80 && b <= 0xEF) b = (b & 0xF0) | ((outch - 1) % 16);
-  u8 keep = rcd->out_port;
-  rcd->out_port = static_cast<u8>((outch - 1) / 16);
+  int keep = port_select(outch);
   midi_put_byte(b);
-  rcd->out_port = keep;
+  port_restore(keep);
 }
 
 void show_status(int b) {
@@ -198,12 +199,11 @@ int midi_inout() {
     }
     int code = XQuil_get_key(KEY_NO_WAIT);
     int c = code & 0xFF;
-    if (code && (((code >> 8) & 0x7F) == K_ESC || c == 27)) return MIDI_ESC;
+    if (code && (((code >> 8) & 0x7F) == XK_ESC || c == CH_ESC)) return MIDI_ESC;
     if (c == 'c' || c == 'C') midi_change(0);
     else if (c == 'g' || c == 'G') midi_change(1);
     if (code) continue;
-    timespec ts{0, 2000000L};
-    nanosleep(&ts, nullptr);
+    sleep_ms(2);
   }
 }
 

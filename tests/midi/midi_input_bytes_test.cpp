@@ -106,7 +106,7 @@ TEST_F(MidiInputBytes, BytesGoOutAsWholeMessagesOnTheCurrentPort) {
 
 TEST_F(MidiInputBytes, LongExclusiveIsCutAtTheHostLimit) {
   midi_put_byte(0xF0);
-  for (int i = 0; i < 400; ++i) midi_put_byte(i & 0x7F);
+  for (int i = 0; i < MIDI_MSG_MAX + 100; ++i) midi_put_byte(i & 0x7F);
   midi_put_byte(0xF7);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].size(), 2 + 3u * MIDI_MSG_MAX);
