@@ -17,6 +17,7 @@
 #include "ui/toolkit_keys.h"
 #include "ui/toolkit_labels.h"
 #include "ui/toolkit_screen.h"
+#include "play/play_position.h"
 
 namespace quil {
 
@@ -38,8 +39,9 @@ void show(int root, int type, const u8 *notes, int n) {
 void audition(int pos, const u8 *notes, int n) {
   u8 own = trk[track][pos];
   if (chord_ins(pos, notes, n) != 0) return;
-  // The chord sounds here (poplay mode 7 at pos + (n - 1) * 4) once
-  // playing from the editor exists.
+  // The image for the player is laid out at once, so the chord sounds after
+  // it is taken out again.
+  poplay(pos + (n - 1) * EVENT, PLAY_CHORD);
   if (n > 1) ed_delete(pos, (n - 1) * EVENT);
   trk[track][pos] = own;
 }

@@ -13,6 +13,8 @@
 #include "core/settings.h"
 #include "editor/note_input.h"
 #include "editor/track_editor.h"
+#include "core/work_area.h"
+#include "core/song_store.h"
 
 using namespace quil;
 using namespace quil::test;
@@ -22,7 +24,7 @@ namespace {
 enum : int {
   ESC = 0x011B, RET = 0x1D0D, LEFT = 0x3B00, RIGHT = 0x3D00, UP = 0x3C00, DOWN = 0x3E00,
   ROLL_UP = 0x3800, ROLL_DOWN = 0x3900, UNDO = 0x3A00, XF1 = 0x5500, CTRL_S = 0x1F13, CTRL_D = 0x2004,
-  CTRL_E = 0x1205, CTRL_X = 0x2D18, M = 0x3270,
+  CTRL_E = 0x1205, CTRL_X = 0x2D18, M = 0x306D,
 };
 int fkey(int n) { return (0x62 + n) << 8; }  // F1-F10
 
@@ -34,9 +36,15 @@ void setup(int track_kb = 64) {
   take_output();
 }
 
+// The events of track t; a measure end's number (the audition renumbers the
+// track for the player) is left out.
 std::vector<ev> events_of(int t) {
   std::vector<ev> out;
-  for (int p = 0; p < tr_len[t]; p += 4) out.push_back(event_at(t, p));
+  for (int p = 0; p < tr_len[t]; p += 4) {
+    ev e = event_at(t, p);
+    if (e[0] == 0xFD) e[3] = 0;
+    out.push_back(e);
+  }
   return out;
 }
 
@@ -53,16 +61,21 @@ void wait_idle() {
 }
 
 // Runs chord input on the note at pos on a thread of its own, as the core
-// thread would, and types the keys once it waits for them (saving the undo
-// copy discards keys typed before, with one look at the keyboard, so the
-// second look is the wait for a key); SHIFT is held throughout when asked.
+// thread would, and types each key once it waits for one (saving the undo
+// copy and the audition discard keys typed before); SHIFT is held
+// throughout when asked.
 int chord(int pos, const std::vector<int> &keys, bool shifted = false) {
   int r = -1;
   XQuil_core_active();
   std::thread core([&] { r = ret_chord(pos); });
   wait_idle();
   if (shifted) shift(true);
-  for (int k : keys) XQuil_queue_key(k);
+  // One key at a time: the audition discards keys typed before it ends.
+  for (int k : keys) {
+    wait_idle();
+    XQuil_core_active();
+    XQuil_queue_key(k);
+  }
   core.join();
   if (shifted) shift(false);
   XQuil_key_reset();
@@ -124,6 +137,30 @@ TEST(ChordInput, KeysThatMoveTypeRootAndInversion) {
     EXPECT_EQ(got, static_cast<int>(r.notes.size() - 1) * 4) << r.name;
     EXPECT_EQ(events_of(0), with_chord(r.notes)) << r.name;
   }
+}
+
+// The notes of track 1 in the image the audition laid out for the player.
+std::vector<int> s_heard;
+void take_image() {
+  s_heard.clear();
+  int pos = SONG_HEADER;
+  const u8 *h = data_adr + pos;
+  int len = (h[0] & 0xFC) | (h[1] << 8) | ((h[0] & 3) << 16);
+  for (int p = pos + TRACK_HEADER; p + 4 <= pos + len; p += 4)
+    if (data_adr[p] < 0x80 && data_adr[p + 2] && data_adr[p + 3]) s_heard.push_back(data_adr[p]);
+}
+
+TEST(ChordInput, TheAuditionSoundsTheChordAndTakesItOutAgain) {
+  setup();
+  lay(0, TRACK);
+  std::vector<ev> before = events_of(0);
+  void (*keep)() = rcd_entry.play_entry;
+  rcd_entry.play_entry = take_image;
+  s_heard.clear();
+  EXPECT_EQ(chord(4, {fkey(2), M, ESC}), 0);
+  rcd_entry.play_entry = keep;
+  EXPECT_EQ(s_heard, (std::vector<int>{60, 64, 67, 70}));
+  EXPECT_EQ(events_of(0), before);
 }
 
 TEST(ChordInput, NothingEntered) {
