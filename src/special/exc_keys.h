@@ -1,0 +1,45 @@
+// The editing keys the exclusive editors share: values typed in hexadecimal
+// or stepped, placeholders, the end mark, the checksum, copies and deletions,
+// and text taken as bytes.
+#pragma once
+#include "special/exc_data.h"
+
+namespace quil {
+
+// X68000 key numbers the exclusive screens read.
+enum : int {
+  XK_ESC = 0x01, XK_BS = 0x0F, XK_TAB = 0x10, XK_RET = 0x1D, XK_HOME = 0x36, XK_DEL = 0x37,
+  XK_UNDO = 0x3A, XK_LEFT = 0x3B, XK_UP = 0x3C, XK_RIGHT = 0x3D, XK_DOWN = 0x3E, XK_CLR = 0x3F,
+  XK_ENTER = 0x4E, XK_F1 = 0x63, XK_F6 = 0x68, XK_F7 = 0x69, XK_F8 = 0x6A, XK_F9 = 0x6B, XK_F10 = 0x6C,
+};
+constexpr int XS_SHIFT = 1, XS_CTRL = 2;
+
+// Directions of a cursor move.
+enum exc_dir { DIR_LEFT, DIR_RIGHT, DIR_UP, DIR_DOWN };
+
+// What a screen gives the shared keys: where the cursor's byte is shown
+// (for the value field) and how its cursor moves.
+struct exc_screen {
+  void (*place)(const exc_buf &x, int *col, int *row);
+  void (*move)(exc_buf &x, exc_dir dir);
+};
+
+enum exc_key_result {
+  EXC_KEY_NONE,     // not an editing key
+  EXC_KEY_SAME,     // taken, nothing changed (refused, or cancelled)
+  EXC_KEY_CHANGED,  // the data changed
+};
+
+// The direction of a cursor key (LEFT, RIGHT, UP, DOWN or c-S, c-D, c-E,
+// c-X), or -1.
+int exc_cursor_dir(int c, int k);
+
+// Runs one editing key (code: the X68000 code, c its character upper-cased,
+// k its key number, shift the shift state) on x.
+exc_key_result exc_edit_key(exc_buf &x, const exc_screen &s, int c, int k, int shift);
+
+// "User Exc. No.=": a user exclusive number 0-7 asked on the message line,
+// or -1 (ESC or out of range).
+int exc_ask_user_no();
+
+}  // namespace quil
