@@ -129,15 +129,17 @@ TEST_F(QtExclusiveKeys, UnderscoreWithShiftInsertsBackslashOpens) {
       k(Qt::Key_Delete, {}, "\x7f"),
       k(Qt::Key_Escape, {}, "\x1b"),
       // On the exclusive line SHIFT+"_" (as every "_" of this keyboard)
-      // inserts another one, removed again when left empty.
+      // inserts another one in front of it.
       k(Qt::Key_Underscore, SHIFT, "_"),
+      chars("22 "),
       k(Qt::Key_Escape, {}, "\x1b"),
       k(Qt::Key_Escape, {}, "\x1b"),
   };
   ASSERT_TRUE(run([] { trk_ed(); }, steps));
   std::vector<ev> got;
   for (int p = 0; p < tr_len[0]; p += 4) got.push_back(event_at(0, p));
-  std::vector<ev> want = {timed(0x98, 0, 0, 0), cont(0x00, 0x41), cont(0x62, 0xF7), note(60, 48, 40, 64), end_ev()};
+  std::vector<ev> want = {timed(0x98, 0, 0, 0), cont(0x22, 0xF7), timed(0x98, 0, 0, 0), cont(0x00, 0x41),
+                          cont(0x62, 0xF7), note(60, 48, 40, 64), end_ev()};
   EXPECT_EQ(got, want);
 }
 

@@ -24,6 +24,11 @@ std::string info(const screen &s) {
   while (!t.empty() && t.back() == ' ') t.pop_back();
   return t;
 }
+std::string hex(int v) {
+  char b[4];
+  std::snprintf(b, sizeof b, "%02X", v);
+  return b;
+}
 std::string message(const screen &s) {
   std::string t = s.at(1);
   while (!t.empty() && t.back() == ' ') t.pop_back();
@@ -45,9 +50,8 @@ events with_note(events e) {
   return e;
 }
 
-std::string save_song(const song &s, const std::string &name) {
-  return "key ESC\nidle\nkey ESC\nidle\nkey S\nfile " + s.d.file(name) + "\nidle\n";
-}
+std::string save_to(const std::string &path) { return "key ESC\nidle\nkey ESC\nidle\nkey S\nfile " + path + "\nidle\n"; }
+std::string save_song(const song &s, const std::string &name) { return save_to(s.d.file(name)); }
 
 std::string midi_lines(const std::string &out) {
   std::string lines;
@@ -302,6 +306,85 @@ TEST(UserExclusiveScreen, EditedSavedClearedAndLoaded) {
     const char body[] = {static_cast<char>(0x10 + e), 0x7F, static_cast<char>(0x80), static_cast<char>(0xF7)};
     EXPECT_EQ(f.substr(50 + 48 * static_cast<std::size_t>(e), 4), std::string(body, 4));
   }
+}
+
+
+// A song whose user exclusive 1 is "GM On": 7E 7F 09 01, and whose track 1
+// holds a UserExc3 line, a track exclusive and a GS display message.
+struct user_song {
+  temp_dir d;
+  std::string path = d.file("user.rcp");
+  user_song() {
+    rcp_builder b;
+    b.text(0x406 + 48, 24, "GM On");
+    const int body[] = {0x7E, 0x7F, 0x09, 0x01, 0xF7};
+    for (int i = 0; i < 5; ++i) b.byte(0x41E + 48 + i, body[i]);
+    b.track(0).channel(0).events.clear();
+    b.track(0).ev(0x93, 0, 1, 2);
+    for (const auto &e : exclusive(0, 0, {0x41})) b.track(0).ev(e[0], e[1], e[2], e[3]);
+    for (const auto &e : exclusive(0, 0, gs_display())) b.track(0).ev(e[0], e[1], e[2], e[3]);
+    b.track(0).end();
+    b.write(path);
+  }
+};
+
+std::string entry_row(const screen &sc, int e, int part = 0) {
+  std::string t = sc.at(static_cast<std::size_t>(5 + 2 * e + part)).substr(1);
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  return t;
+}
+
+TEST(UserExclusiveScreen, LimitsCopyInitialiseAndOneEntryFile) {
+  user_song s;
+  std::string res = s.d.file("ONE.RES");
+  std::string fill;
+  for (int i = 1; i <= 24; ++i) fill += hex(i) + " ";
+  auto m = edit(s.path,
+                {"key ?!",
+                 // 25 characters do not fit the memo: the field stays open.
+                 "key RET", "line " + std::string(25, 'x'), "line " + std::string(24, 'm'),
+                 "key RIGHT", "type " + fill, "type 19 !",
+                 "key SHIFT+F10", "file " + res,
+                 "key U", "type 1", "key RET!",
+                 "key CLR", "key Y!",
+                 "key SHIFT+F9", "file " + res + "!",
+                 "key ESC!"});
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  EXPECT_EQ(m.at(0).at(22).substr(0, 12), "  No.3  MEMO");
+  std::string bytes_a = "|F0";
+  for (int i = 1; i <= 19; ++i) bytes_a += " " + hex(i);
+  std::string memo = std::string(24, 'm');
+  EXPECT_EQ(message(m.at(1)), "Too many data.");
+  EXPECT_EQ(entry_row(m.at(1), 3), "3  MEMO:" + memo + bytes_a + " ..");
+  EXPECT_EQ(entry_row(m.at(1), 3, 1), std::string(36, ' ') + "14 15 16 17 18 F7");
+  // The copy of entry 1, then the definition's default.
+  EXPECT_EQ(entry_row(m.at(2), 3), "3  MEMO:GM On" + std::string(19, ' ') + "|F0 7E 7F 09 01 F7");
+  EXPECT_EQ(entry_row(m.at(3), 3), "3  MEMO:Master Key Shift" + std::string(8, ' ') + "|F0 41 10 42 12 cs 40 00 05 ve ss F7");
+  EXPECT_EQ(entry_row(m.at(4), 3), "3  MEMO:" + memo + bytes_a + " ..");
+  std::string f = file_bytes(res);
+  ASSERT_EQ(f.size(), 64u);
+  EXPECT_EQ(f.substr(0, 16), std::string("QuilV2.0U_EXC\r\n\x1A", 16));
+  EXPECT_EQ(f.substr(16, 24), memo);
+  for (int i = 0; i < 24; ++i) EXPECT_EQ(f[40 + static_cast<std::size_t>(i)], static_cast<char>(i + 1)) << i;
+  // Back in the track editor.
+  EXPECT_EQ(line(m.at(5), 0).substr(11, 8), "UserExc3");
+}
+
+TEST(ExclusiveScreen, UserExclusiveTakenAndPanelShown) {
+  user_song s;
+  auto m = edit(s.path, {"key DOWN", "key \\", "key U", "type 1", "key RET!", "key ESC", "key DOWN", "key \\",
+                         "key @!", "key SPACE!"},
+                save_to(s.d.file("out.rcp")));
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  EXPECT_EQ(grid(m.at(0), 0), "00 F0 7E 7F 09 01 F7");
+  EXPECT_EQ(m.at(1).at(3).substr(41, 9), " GS PANEL");
+  EXPECT_EQ(m.at(1).at(6).substr(41, 7), "0   \xE2\x96\xA0");
+  EXPECT_EQ(m.at(2).at(3).substr(41, 22), " TRACK EXCLUSIVE EDIT ");
+  events got = saved_events(s.d.file("out.rcp"), 0);
+  ASSERT_GE(got.size(), 4u);
+  EXPECT_EQ(got[1], (std::vector<int>{0x98, 0, 0, 0}));
+  EXPECT_EQ(got[2], (std::vector<int>{0xF7, 0, 0x7E, 0x7F}));
+  EXPECT_EQ(got[3], (std::vector<int>{0xF7, 0, 0x09, 0x01}));
 }
 
 }  // namespace
