@@ -48,10 +48,10 @@ int dot_ed(int col, exc_buf &x) {
   int shift = _iocs_b_sftsns() & 15;
   for (;;) {
     cursor(col, r, i);
-    int code = key_code_wait(&shift);
+    int c, k;
+    bool go = exc_key(&shift, &c, &k);
     cursor(col, r, i);
-    int c = code & 0xFF, k = (code >> 8) & 0x7F;
-    if (k == XK_ESC || (k == 0 && c == 27)) break;
+    if (!go) break;
     int dir = exc_cursor_dir(c, k);
     bool redraw = false;
     if (dir >= 0) {

@@ -37,6 +37,7 @@ struct editor {
   int span = 0;  // bytes of the events the editor writes: the event, its data, later heads
   int col = 41;  // first text column of the screen
   const char *read_only = nullptr;  // why the data cannot be changed
+  bool changed = false;             // the track changed
   exc_buf x;
 };
 editor ed_x;
@@ -65,8 +66,6 @@ void move(exc_buf &x, exc_dir dir) {
   }
   if (x.cur > last) x.cur = last;
 }
-
-const exc_screen screen{place, move};
 
 void draw_bytes() {
   const exc_buf &x = ed_x.x;
@@ -113,6 +112,12 @@ void cursor() {
   place(ed_x.x, &col, &row);
   tcur(col, row, 2, 0);
 }
+
+exc_buf &buffer() { return ed_x.x; }
+void home() { ed_x.x.cur = 0; }
+void other_key(int c, int k, int shift);
+
+const exc_screen screen{place, move, buffer, draw_info, cursor, home, other_key};
 
 // The data written back; on no room the data goes back to what the track
 // holds.
@@ -228,6 +233,18 @@ exc_key_result change_key(int c, int k, int shift) {
   return exc_edit_key(ed_x.x, screen, c, k, shift);
 }
 
+void other_key(int c, int k, int shift) {
+  editor &e = ed_x;
+  if (k == XK_UNDO) return send(shift & XS_SHIFT);
+  if (c == '@') return panel();
+  if (k == XK_F10) return e.read_only ? msg(e.read_only) : save();
+  if (e.read_only) return msg(e.read_only);
+  exc_buf before = e.x;
+  exc_key_result r = change_key(c, k, shift);
+  if (r == EXC_KEY_CHANGED && write_back(before)) e.changed = true;
+  if (r != EXC_KEY_NONE) draw_bytes();
+}
+
 }  // namespace
 
 int exc_edit(int pos, int row) {
@@ -243,58 +260,18 @@ int exc_edit(int pos, int row) {
   cons_md(0);
   draw_screen();
   if (e.read_only) msg(e.read_only);
-  int shift = _iocs_b_sftsns() & 15;
-  bool changed = false;
-  for (;;) {
-    draw_info();
-    cursor();
-    int code = key_code_wait(&shift);
-    cursor();
-    int c = code & 0xFF, k = (code >> 8) & 0x7F;
-    if (c >= 'a' && c <= 'z') c -= 32;
-    if (k == XK_ESC || (k == 0 && c == 27)) break;
-    int dir = exc_cursor_dir(c, k);
-    if (dir >= 0) {
-      move(e.x, static_cast<exc_dir>(dir));
-      continue;
-    }
-    if (k == XK_HOME) {
-      e.x.cur = 0;
-      continue;
-    }
-    if (k == XK_UNDO) {
-      send(shift & XS_SHIFT);
-      continue;
-    }
-    if (c == '@') {
-      panel();
-      continue;
-    }
-    if (k == XK_F10) {
-      if (e.read_only) msg(e.read_only);
-      else save();
-      continue;
-    }
-    if (e.read_only) {
-      msg(e.read_only);
-      continue;
-    }
-    exc_buf before = e.x;
-    exc_key_result r = change_key(c, k, shift);
-    shift = _iocs_b_sftsns() & 15;
-    if (r == EXC_KEY_CHANGED && write_back(before)) changed = true;
-    if (r != EXC_KEY_NONE) draw_bytes();
-  }
+  e.changed = false;
+  exc_run(screen);
   edit_scr = half;
   noed_cls();
   noed_cls_t();
   cons_md(1);
   if (row >= 0) tcur(1, row, 37, 0);
-  if (changed) {
+  if (e.changed) {
     trk_cluc();
     if (cplen < 0) cplen = 0;  // the mark does not survive a change of the track
   }
-  return changed ? 1 : 0;
+  return e.changed ? 1 : 0;
 }
 
 }  // namespace quil

@@ -6,6 +6,7 @@
 #include "core/message.h"
 #include "core/text_util.h"
 #include "ui/toolkit_input.h"
+#include "ui/toolkit_keys.h"
 
 namespace quil {
 
@@ -116,6 +117,35 @@ exc_key_result strings(exc_buf &x) {
 int hex_char(int c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
 }  // namespace
+
+bool exc_key(int *shift, int *c, int *k) {
+  int code = key_code_wait(shift);
+  *c = code & 0xFF;
+  *k = (code >> 8) & 0x7F;
+  if (*c >= 'a' && *c <= 'z') *c -= 32;
+  return !(*k == XK_ESC || (*k == 0 && *c == 27));
+}
+
+void exc_run(const exc_screen &s) {
+  int shift = _iocs_b_sftsns() & 15;
+  for (;;) {
+    s.info();
+    s.cursor();
+    int c, k;
+    bool go = exc_key(&shift, &c, &k);
+    s.cursor();
+    if (!go) return;
+    int dir = exc_cursor_dir(c, k);
+    if (dir >= 0) {
+      s.move(s.buf(), static_cast<exc_dir>(dir));
+    } else if (k == XK_HOME) {
+      s.home();
+    } else {
+      s.key(c, k, shift);
+      shift = _iocs_b_sftsns() & 15;
+    }
+  }
+}
 
 int exc_cursor_dir(int c, int k) {
   if (k == XK_LEFT || c == 19) return DIR_LEFT;

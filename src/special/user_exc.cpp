@@ -92,8 +92,6 @@ void move(exc_buf &, exc_dir dir) {
   }
 }
 
-const exc_screen screen{place, move};
-
 void draw_entry(int e) {
   const exc_buf &x = st.x[e];
   int r = row_of(e);
@@ -147,6 +145,15 @@ void cursor() {
   place(st.x[st.e], &col, &row);
   tcur(col, row, 2, 0);
 }
+
+exc_buf &buffer() { return st.x[st.e]; }
+void home() {
+  st.memo = false;
+  st.x[st.e].cur = 0;
+}
+void other_key(int c, int k, int shift);
+
+const exc_screen screen{place, move, buffer, draw_info, cursor, home, other_key};
 
 void take_all() {
   for (int e = 0; e < ENTRIES; ++e) {
@@ -224,6 +231,26 @@ bool entry_key(int c, int k, int shift) {
   return true;
 }
 
+void other_key(int c, int k, int shift) {
+  int e = st.e;
+  if (entry_key(c, k, shift)) {
+    for (int i = 0; i < ENTRIES; ++i) draw_entry(i);
+    return;
+  }
+  if (st.memo) return;
+  exc_buf &x = st.x[e];
+  exc_key_result r;
+  if (c == '^') {
+    dot_ed(exc_left_col(0), x);
+    draw_all();
+    r = EXC_KEY_CHANGED;
+  } else {
+    r = exc_edit_key(x, screen, c, k, shift);
+  }
+  if (r == EXC_KEY_CHANGED) exc_to_body(x, user_exc_data[e]);
+  if (r != EXC_KEY_NONE) draw_entry(e);
+}
+
 }  // namespace
 
 void user_exc_as(int entry) {
@@ -236,39 +263,7 @@ void user_exc_as(int entry) {
   for (auto &x : st.x) x.cur = 0;
   take_all();
   draw_all();
-  int shift = _iocs_b_sftsns() & 15;
-  for (;;) {
-    draw_info();
-    cursor();
-    int code = key_code_wait(&shift);
-    cursor();
-    int c = code & 0xFF, k = (code >> 8) & 0x7F;
-    if (c >= 'a' && c <= 'z') c -= 32;
-    if (k == XK_ESC || (k == 0 && c == 27)) break;
-    int dir = exc_cursor_dir(c, k);
-    if (dir >= 0) {
-      move(st.x[st.e], static_cast<exc_dir>(dir));
-      continue;
-    }
-    if (k == XK_HOME) {
-      st.memo = false;
-      st.x[st.e].cur = 0;
-      continue;
-    }
-    int e = st.e;
-    if (entry_key(c, k, shift)) {
-      shift = _iocs_b_sftsns() & 15;
-      for (int i = 0; i < ENTRIES; ++i) draw_entry(i);
-      continue;
-    }
-    if (st.memo) continue;
-    exc_buf &x = st.x[e];
-    exc_key_result r = c == '^' ? (dot_ed(exc_left_col(0), x), draw_all(), EXC_KEY_CHANGED)
-                                : exc_edit_key(x, screen, c, k, shift);
-    shift = _iocs_b_sftsns() & 15;
-    if (r == EXC_KEY_CHANGED) exc_to_body(x, user_exc_data[e]);
-    if (r != EXC_KEY_NONE) draw_entry(e);
-  }
+  exc_run(screen);
   msg_clr();
   fnc_dis(-1);
   _iocs_b_clr_al();

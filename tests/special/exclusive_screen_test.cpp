@@ -252,18 +252,31 @@ TEST(ExclusiveScreen, MarkDroppedWhenTheExclusiveChanges) {
 }
 
 TEST(ExclusiveScreen, ViewOfTheGraphics) {
-  std::vector<int> d = gs_display();
-  song s({{0, with_note(exclusive(0, 0, {0x41, 0x80, 0xF0, 0x43}))}});
+  // With #GRAP_MODE=4 the graphics half shows the exclusive of the cursor
+  // line: a track exclusive, then user exclusive 4, then (on a note) still
+  // the last one.
+  temp_dir d;
+  rcp_builder b;
+  b.text(0x406 + 48 * 4, 24, "Reverb");
+  const int body[] = {0x41, 0x81, 0xF7};
+  for (int i = 0; i < 3; ++i) b.byte(0x41E + 48 * 4 + i, body[i]);
+  b.track(0).channel(0).events.clear();
+  for (const auto &e : exclusive(0, 0, {0x41, 0x80, 0xF0, 0x43})) b.track(0).ev(e[0], e[1], e[2], e[3]);
+  b.track(0).ev(0x94, 0, 1, 2).ev(60, 48, 40, 64).end();
+  std::string path = d.file("view.rcp");
+  b.write(path);
   temp_dir home;
   home.write(".quil2rc", "#GRAP_MODE=4\n");
-  std::string script = "idle\nkey E\nidle\nscreen\n";
-  run_result r = run_script(script, {s.path}, {"HOME=" + home.path});
+  run_result r = run_script("idle\nkey E\nidle\nscreen\nkey DOWN\nidle\nscreen\nkey DOWN\nidle\nscreen\n", {path},
+                            {"HOME=" + home.path});
   ASSERT_EQ(r.status, 0) << r.out;
   auto shots = screens_of(r.out);
-  ASSERT_FALSE(shots.empty());
-  const screen &v = shots[0];
-  EXPECT_EQ(v.at(3).substr(41, 21), " Track Exclusive View");
-  EXPECT_EQ(grid(v, 0), "00 F0 41 gt F0 43 F7");
+  ASSERT_GE(shots.size(), 3u);
+  EXPECT_EQ(shots[0].at(3).substr(41, 21), " Track Exclusive View");
+  EXPECT_EQ(grid(shots[0], 0), "00 F0 41 gt F0 43 F7");
+  EXPECT_EQ(shots[1].at(3).substr(41, 30), " User Exclusive View[5] Reverb");
+  EXPECT_EQ(grid(shots[1], 0), "00 F0 41 ve F7");
+  EXPECT_EQ(grid(shots[2], 0), "00 F0 41 ve F7");
 }
 
 TEST(UserExclusiveScreen, EditedSavedClearedAndLoaded) {

@@ -1,6 +1,7 @@
-// The panel answer after SHIFT+UNDO: what a player that shares the work
-// area reported is shown until a key is pressed, and its flags are cleared;
-// without a report nothing is shown.
+// The track exclusive editor in-process, keys typed into the real key
+// buffer: the panel answer after SHIFT+UNDO (what a player that shares the
+// work area reported, shown until a key is pressed, its flags cleared), and
+// "$" text with a two-byte character.
 #include <cstring>
 
 #include "console/screen.h"
@@ -12,7 +13,7 @@
 namespace quil::test {
 namespace {
 
-class ExclusivePanel : public ToolkitTest {
+class ExclusiveInProcess : public ToolkitTest {
  protected:
   void SetUp() override {
     isxwin = 1;  // other tests of this program run without a window
@@ -20,7 +21,7 @@ class ExclusivePanel : public ToolkitTest {
   }
 };
 
-TEST_F(ExclusivePanel, AnswerShownOnceAndCleared) {
+TEST_F(ExclusiveInProcess, AnswerShownOnceAndCleared) {
   lay(0, {timed(0x98, 0, 0, 0), cont(0x41, 0xF7), note(60, 48)});
   std::memcpy(rcd->panel_text1, "SC-88 PANEL     ", 16);
   rcd->panel_flags[1] = 1;
@@ -44,6 +45,21 @@ TEST_F(ExclusivePanel, AnswerShownOnceAndCleared) {
   EXPECT_EQ(row(3).substr(41, 21), " TRACK EXCLUSIVE EDIT");
   key(C_ESC);
   finish();
+}
+
+TEST_F(ExclusiveInProcess, TextKeepsPrintableAsciiOnly) {
+  lay(0, {timed(0x98, 0, 0, 0), note(60, 48)});
+  home2(512);
+  start([] { exc_edit(0, -1); });
+  key('$');
+  // "A", a two-byte character (one character: one space), "~", RETURN.
+  for (int c : {0x41, 0x82, 0xA0, 0x7E}) key(c);
+  key(C_RET);
+  key(C_ESC);
+  finish();
+  EXPECT_EQ(event_at(0, 4), cont(0x41, 0x20));
+  EXPECT_EQ(event_at(0, 8), cont(0x7E, 0xF7));
+  EXPECT_EQ(event_at(0, 12), note(60, 48));
 }
 
 }  // namespace
