@@ -246,13 +246,13 @@ void rebuild_screen() {
 void exclusive_line(bool insert) {
   int pos = ed.pos();
   if (!insert) {
-    if (ev_at(pos)[0] == EV_TR_EXCLU && exc_edit(pos, ed.row + WIN_TOP)) ed_changed();
+    if (ed_ev(pos)[0] == EV_TR_EXCLU && exc_edit(pos, ed.row + WIN_TOP)) ed_changed();
     return;
   }
   if (insert_event(EV_TR_EXCLU) != 0) return;
   pos = ed.pos();
   exc_edit(pos, ed.row + WIN_TOP);
-  if (pos + EVENT < trk_bytes(track) && ev_at(pos + EVENT)[0] == EV_CONTINUE) {
+  if (pos + EVENT < trk_bytes(track) && ed_ev(pos + EVENT)[0] == EV_CONTINUE) {
     inserted();
     return;
   }
@@ -263,7 +263,7 @@ void exclusive_line(bool insert) {
 // "?": the user exclusive screen on the user exclusive of the cursor line;
 // it uses the whole lower page.
 void user_exclusives() {
-  int code = ev_at(ed.pos())[0];
+  int code = ed_ev(ed.pos())[0];
   user_exc_as(code >= EV_USER_EXC && code < EV_USER_EXC + 8 ? code - EV_USER_EXC : 0);
   ed_sync_shift();
   rebuild_screen();
@@ -351,7 +351,7 @@ int ed_edit_key(int, int c, int k) {
   } else if (k == XK_CLR) {
     grpmode = 0;
   } else if (c == '_' || c == '\\') {
-    bool on_exclusive = ev_at(ed.pos())[0] == EV_TR_EXCLU;
+    bool on_exclusive = ed_ev(ed.pos())[0] == EV_TR_EXCLU;
     exclusive_line(c == '_' && (!on_exclusive || (s & SFT_SHIFT)));
   } else if (c == '?') {
     user_exclusives();

@@ -62,9 +62,9 @@ int dot_ed(int col, exc_buf &x) {
       // SHIFT or CTRL with a cursor key (not c-S, c-D, c-E, c-X, which
       // are typed with CTRL) draws or erases on the way.
       bool arrow = k == XK_LEFT || k == XK_RIGHT || k == XK_UP || k == XK_DOWN;
-      if (arrow && (shift & XS_SHIFT)) pat[r][i] = 1;
-      else if (arrow && (shift & XS_CTRL)) pat[r][i] = 0;
-      redraw = arrow && (shift & (XS_SHIFT | XS_CTRL));
+      if (arrow && (shift & SFT_SHIFT)) pat[r][i] = 1;
+      else if (arrow && (shift & SFT_CTRL)) pat[r][i] = 0;
+      redraw = arrow && (shift & (SFT_SHIFT | SFT_CTRL));
     } else if (c == ' ' || c == 13) {
       pat[r][i] ^= 1;
       redraw = true;

@@ -227,7 +227,7 @@ void send(bool answer) {
 
 // Keys that change the data; the result of the key.
 exc_key_result change_key(int c, int k, int shift) {
-  if (k == XK_F9) return load();
+  if (k == XK_F1 + 8) return load();
   if (c == '^') return bar_display();
   if (c == 'U') return user_copy();
   return exc_edit_key(ed_x.x, screen, c, k, shift);
@@ -235,7 +235,7 @@ exc_key_result change_key(int c, int k, int shift) {
 
 void other_key(int c, int k, int shift) {
   editor &e = ed_x;
-  if (k == XK_UNDO) return send(shift & XS_SHIFT);
+  if (k == XK_UNDO) return send(shift & SFT_SHIFT);
   if (c == '@') return panel();
   if (k == XK_F10) return e.read_only ? msg(e.read_only) : save();
   if (e.read_only) return msg(e.read_only);

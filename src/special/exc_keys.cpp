@@ -158,15 +158,15 @@ int exc_cursor_dir(int c, int k) {
 exc_key_result exc_edit_key(exc_buf &x, const exc_screen &s, int c, int k, int shift) {
   bool at_end = x.cur >= x.n - 1;
   if (k >= XK_F1 && k < XK_F1 + 5) return insert_here(x, static_cast<u8>(EXC_GT + k - XK_F1)) ? EXC_KEY_CHANGED : EXC_KEY_SAME;
-  if (k == XK_F6) {
+  if (k == XK_F1 + 5) {
     if (at_end) return EXC_KEY_SAME;
     x.d[x.cur] = EXC_F7;
     x.n = x.cur + 1;
     return EXC_KEY_CHANGED;
   }
-  if (k == XK_F8) return checksum(x);
-  if (k == XK_RET || k == XK_ENTER || c == 13) {
-    if (shift & XS_SHIFT) return insert_here(x, 0) ? EXC_KEY_CHANGED : EXC_KEY_SAME;
+  if (k == XK_F1 + 7) return checksum(x);
+  if (k == XK_RETURN || k == XK_ENTER || c == 13) {
+    if (shift & SFT_SHIFT) return insert_here(x, 0) ? EXC_KEY_CHANGED : EXC_KEY_SAME;
     if (x.n >= x.cap) {
       full();
       return EXC_KEY_SAME;

@@ -2,17 +2,15 @@
 // or stepped, placeholders, the end mark, the checksum, copies and deletions,
 // and text taken as bytes.
 #pragma once
+#include "console/key_tables.h"
 #include "special/exc_data.h"
+#include "ui/toolkit_keys.h"
 
 namespace quil {
 
-// X68000 key numbers the exclusive screens read.
-enum : int {
-  XK_ESC = 0x01, XK_BS = 0x0F, XK_TAB = 0x10, XK_RET = 0x1D, XK_HOME = 0x36, XK_DEL = 0x37,
-  XK_UNDO = 0x3A, XK_LEFT = 0x3B, XK_UP = 0x3C, XK_RIGHT = 0x3D, XK_DOWN = 0x3E, XK_CLR = 0x3F,
-  XK_ENTER = 0x4E, XK_F1 = 0x63, XK_F6 = 0x68, XK_F7 = 0x69, XK_F8 = 0x6A, XK_F9 = 0x6B, XK_F10 = 0x6C,
-};
-constexpr int XS_SHIFT = 1, XS_CTRL = 2;
+// Key numbers of RETURN and the keypad's ENTER (the others are in
+// console/key_tables.h).
+constexpr int XK_RETURN = 0x1D, XK_ENTER = 0x4E;
 
 // Directions of a cursor move.
 enum exc_dir { DIR_LEFT, DIR_RIGHT, DIR_UP, DIR_DOWN };

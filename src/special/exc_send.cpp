@@ -1,9 +1,9 @@
 #include "special/exc_send.h"
 
 #include "core/message.h"
-#include "core/work_area.h"
 #include "files/exc_file.h"
 #include "midi/exc_fill.h"
+#include "midi/module_send.h"
 
 namespace quil {
 
@@ -27,23 +27,17 @@ int exc_wire(const u8 *data, int n, int *at, int g, int v, int ch, u8 *out, int 
 
 int exc_send(const u8 *data, int n, int g, int v, int chbyte) {
   if (g < 0 || g > 127 || v < 0 || v > 127) return -1;
-  int port = chbyte >= 17 && chbyte <= 32 ? 1 : 0;
   int ch = chbyte >= 1 && chbyte <= 32 ? (chbyte - 1) & 15 : 0;
-  u8 out[EXC_WIRE_MAX + 1];
+  u8 out[EXC_WIRE_MAX];
   for (int at = 0, len; (len = exc_wire(data, n, &at, g, v, ch, out, EXC_WIRE_MAX)) != 0;)
     if (len < 0) {
       msg("Too long to send.");
       return -1;
     }
-  if (!rcd || !rcd_entry.request_entry) return 0;
   int sent = 0;
-  u8 keep = rcd->out_port;
-  rcd->out_port = static_cast<u8>(port);
-  for (int at = 0, len; (len = exc_wire(data, n, &at, g, v, ch, out, EXC_WIRE_MAX)) > 0; ++sent) {
-    out[len] = 0xFF;
-    rcd_entry.request_entry(out);
-  }
-  rcd->out_port = keep;
+  int keep = port_select(chbyte);
+  for (int at = 0, len; (len = exc_wire(data, n, &at, g, v, ch, out, EXC_WIRE_MAX)) > 0; ++sent) request_send(out, len);
+  port_restore(keep);
   return sent;
 }
 

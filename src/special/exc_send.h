@@ -3,10 +3,11 @@
 // B of the channel.
 #pragma once
 #include "core/types.h"
+#include "midi/module_send.h"
 
 namespace quil {
 
-constexpr int EXC_WIRE_MAX = 256;  // longest message the output carries whole
+constexpr int EXC_WIRE_MAX = REQUEST_MAX;  // longest message the request entry takes
 
 // The message of data (editor form) that starts at *at, as it goes on the
 // wire: F0, the bytes with 0x80/0x81 given g and v, 0x82 the channel (0-15),
@@ -16,10 +17,10 @@ constexpr int EXC_WIRE_MAX = 256;  // longest message the output carries whole
 int exc_wire(const u8 *data, int n, int *at, int g, int v, int ch, u8 *out, int cap);
 
 // Sends every message of data for an event with gate g and velocity v on a
-// track whose channel byte is chbyte (1-16 port A, 17-32 port B; off counts
-// as port A, channel 1). Nothing is sent when g or v is above 127 (as the
+// track whose channel byte is chbyte, on that channel's port (off: the
+// current port, channel 1). Nothing is sent when g or v is above 127 (as the
 // player does), nor, with "Too long to send.", when a message is longer than
-// the output carries. Returns the messages sent, or -1.
+// the request entry takes. Returns the messages sent, or -1.
 int exc_send(const u8 *data, int n, int g, int v, int chbyte);
 
 }  // namespace quil

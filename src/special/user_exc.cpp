@@ -222,11 +222,11 @@ void panel() {
 // The keys of the entry as a whole; true when the key was one of them.
 bool entry_key(int c, int k, int shift) {
   if (c == 'U') copy_entry();
-  else if (k == XK_CLR) init_entries(shift & XS_SHIFT);
-  else if (k == XK_F9 || k == XK_F10) file(k == XK_F10, shift & XS_SHIFT);
+  else if (k == XK_CLR) init_entries(shift & SFT_SHIFT);
+  else if (k == XK_F1 + 8 || k == XK_F10) file(k == XK_F10, shift & SFT_SHIFT);
   else if (k == XK_UNDO) exc_send(st.x[st.e].d, st.x[st.e].n, 0, 0, mch[track]);
   else if (c == '@') panel();
-  else if (st.memo && (k == XK_RET || k == XK_ENTER || c == 13)) edit_memo();
+  else if (st.memo && (k == XK_RETURN || k == XK_ENTER || c == 13)) edit_memo();
   else return false;
   return true;
 }

@@ -53,7 +53,11 @@ events with_note(events e) {
 std::string save_to(const std::string &path) { return "key ESC\nidle\nkey ESC\nidle\nkey S\nfile " + path + "\nidle\n"; }
 std::string save_song(const song &s, const std::string &name) { return save_to(s.d.file(name)); }
 
-std::string midi_lines(const std::string &out) {
+// The messages the script's "midi" printed after the first screen (the
+// set-up sent at start-up comes before it).
+std::string midi_lines(const std::string &all) {
+  std::size_t mark = all.find("----\n");
+  std::string out = mark == std::string::npos ? all : all.substr(mark);
   std::string lines;
   std::size_t at = 0;
   while (at < out.size()) {
@@ -71,7 +75,7 @@ std::string midi_lines(const std::string &out) {
 
 TEST(ExclusiveScreen, GsDataSetChecksumEditSaveAndSend) {
   song s({{0, with_note(exclusive(5, 6, {0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00}))}});
-  std::vector<std::string> steps = {"key \\!"};
+  std::vector<std::string> steps = {"midi", "key \\!"};
   for (int i = 0; i < 8; ++i) steps.push_back("key RIGHT");
   steps.push_back("key F8!");      // the checksum at the end mark
   steps.push_back("key UNDO");     // sent
@@ -108,7 +112,7 @@ TEST(ExclusiveScreen, PlaceholdersFilledWhenSent) {
   song s({{2, with_note(a)}, {1, with_note(b)}});
   // Track 3 opens first? The editor opens on track 1: go to track 2 and 3
   // with the keypad-free jump (CTRL+T).
-  auto m = edit(s.path, {"key CTRL+t", "type 3", "key RET", "key \\", "key UNDO", "key SHIFT+UNDO", "key ESC",
+  auto m = edit(s.path, {"midi!", "key CTRL+t", "type 3", "key RET", "key \\", "key UNDO", "key SHIFT+UNDO", "key ESC",
                          "key CTRL+t", "type 2", "key RET", "key DOWN", "key \\", "key UNDO", "key ESC", "midi"});
   ASSERT_EQ(m.r.status, 0) << m.r.out;
   EXPECT_EQ(midi_lines(m.r.out),
