@@ -17,6 +17,7 @@
 #include "midi/midi_device.h"
 #include "midi/module_control.h"
 #include "play/play_prep.h"
+#include "special/exclusive.h"
 #include "special/input_monitor.h"
 #include "tracks/track_list.h"
 #include "ui/toolkit_keys.h"
@@ -64,11 +65,11 @@ bool run(int i, int shift) {
       if (shift & SFT_SHIFT) inpmon();
       else trk_set(1);
       break;
+    case M_USER_EXC: user_exc_as(0); break;
     // The recording filter (rec_filter), the assignment screens (part_as,
-    // rhy_as), the user exclusives (user_exc_as) and module control
-    // (cm64_con, gsd_con) are not built yet: these commands do nothing
-    // until then.
-    case M_FILTER: case M_PART: case M_RHY: case M_USER_EXC: case M_CM64: case M_SC55: break;
+    // rhy_as) and module control (cm64_con, gsd_con) are not built yet:
+    // these commands do nothing until then.
+    case M_FILTER: case M_PART: case M_RHY: case M_CM64: case M_SC55: break;
     case M_TIMEKEY: beat_set(); break;
     case M_TITLE: title_ed(shift); break;
     case M_MEMO: memo_ed(shift); break;

@@ -15,6 +15,7 @@
 #include "editor/note_input.h"
 #include "editor/track_screen.h"
 #include "song/song_screen.h"
+#include "special/exclusive.h"
 #include "song/track_sizes.h"
 #include "ui/toolkit_input.h"
 #include "ui/toolkit_keys.h"
@@ -360,6 +361,7 @@ void trk_ed() {
       s_refresh = false;
       fnc_dis(ed_shift & SFT_SHIFT ? 1 : 0);
       trk_free(pos);
+      if (grpmode == 4) exc_view(pos);  // the graphics view's exclusive mode
     }
     // The graphics view's redraw (gra, after tm_lag) comes with the score
     // view.

@@ -14,6 +14,7 @@
 #include "midi/midi_input.h"
 #include "midi/module_control.h"
 #include "song/song_screen.h"
+#include "special/exclusive.h"
 #include "transform/same_shift.h"
 #include "ui/scale_select.h"
 #include "ui/toolkit_help.h"
@@ -239,6 +240,35 @@ void rebuild_screen() {
   ed_redraw();
 }
 
+// "_" and "\\": the exclusive editor on a track exclusive line. "_" on
+// another line, or with SHIFT, first inserts a new one, which is removed
+// again when it gets no data.
+void exclusive_line(bool insert) {
+  int pos = ed.pos();
+  if (!insert) {
+    if (ed_ev(pos)[0] == EV_TR_EXCLU && exc_edit(pos, ed.row + WIN_TOP)) ed_changed();
+    return;
+  }
+  if (insert_event(EV_TR_EXCLU) != 0) return;
+  pos = ed.pos();
+  exc_edit(pos, ed.row + WIN_TOP);
+  if (pos + EVENT < trk_bytes(track) && ed_ev(pos + EVENT)[0] == EV_CONTINUE) {
+    inserted();
+    return;
+  }
+  ed_delete(pos, EVENT);
+  ed_changed();
+}
+
+// "?": the user exclusive screen on the user exclusive of the cursor line;
+// it uses the whole lower page.
+void user_exclusives() {
+  int code = ed_ev(ed.pos())[0];
+  user_exc_as(code >= EV_USER_EXC && code < EV_USER_EXC + 8 ? code - EV_USER_EXC : 0);
+  ed_sync_shift();
+  rebuild_screen();
+}
+
 void mark() {
   if (cplen == -1) {
     cplen = 0;
@@ -320,6 +350,11 @@ int ed_edit_key(int, int c, int k) {
     same_view();
   } else if (k == XK_CLR) {
     grpmode = 0;
+  } else if (c == '_' || c == '\\') {
+    bool on_exclusive = ed_ev(ed.pos())[0] == EV_TR_EXCLU;
+    exclusive_line(c == '_' && (!on_exclusive || (s & SFT_SHIFT)));
+  } else if (c == '?') {
+    user_exclusives();
   } else if (c == 'Z') {
     timtra();
   } else if (k == XK_XF5) {

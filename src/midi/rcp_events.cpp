@@ -1,6 +1,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "midi/exc_fill.h"
 #include "midi/rcp_events.h"
 
 namespace quil {
@@ -35,42 +36,14 @@ void put_sized(rcp_conv_state *s, std::initializer_list<int> head, const u8 *bod
 
 int checksum(int sum) { return (128 - sum % 128) % 128; }
 
-// Turns the values of an exclusive template into message bytes: 0x80 and
-// 0x81 stand for the event's gate and velocity, 0x82 for the channel, 0x83
-// restarts the checksum sum and 0x84 writes the checksum. The bytes go to
-// BODY_AT of the event buffer.
-struct exc_writer {
+// The message bytes of an exclusive template, at BODY_AT of the event
+// buffer; a message longer than RCP_EXC_MAX is dropped (over).
+struct exc_writer : exc_fill {
   u8 *body;
-  int n = 0;
-  int sum = 0;
-  int g, v, ch;
-  bool over = false;  // longer than RCP_EXC_MAX: the message is dropped
-
-  exc_writer(rcp_conv_state *s, const rcp_track_state &tr)
-      : body(s->ev + BODY_AT), g(tr.gate), v(tr.vel), ch(tr.channel) {}
-
-  // Takes one value; returns true once the message has ended.
-  bool take(int value) {
-    if (value == 0x83) {
-      sum = 0;
-      return false;
-    }
-    int b;
-    switch (value) {
-      case 0x80: b = g; break;
-      case 0x81: b = v; break;
-      case 0x82: b = ch; break;
-      case 0x84: b = checksum(sum); break;
-      default: b = value; break;
-    }
-    if (n == RCP_EXC_MAX) {
-      over = true;
-      return true;
-    }
-    body[n++] = static_cast<u8>(b);
-    if (value == 0xF7) return true;
-    sum += b;
-    return false;
+  exc_writer(rcp_conv_state *s, const rcp_track_state &tr) : exc_fill{s->ev + BODY_AT, RCP_EXC_MAX}, body(s->ev + BODY_AT) {
+    g = tr.gate;
+    v = tr.vel;
+    ch = tr.channel;
   }
 };
 

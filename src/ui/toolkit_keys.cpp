@@ -95,4 +95,19 @@ int inkey3() {
   }
 }
 
+int key_code_wait(int *shift) {
+  for (;;) {
+    int code = _iocs_b_keyinp();
+    if (code >= 0x7000) {
+      // Pressed (0x70-0x73) and released (0xF0-0xF3) modifiers.
+      int k = (code >> 8) & 0xFF;
+      int bit = 1 << (k & 3);
+      if (k & 0x80) *shift &= ~bit;
+      else *shift |= bit;
+      continue;
+    }
+    if (code) return code;
+  }
+}
+
 }  // namespace quil

@@ -33,5 +33,11 @@ int inkey2();
 // character typed. XF3 and XF4 set the work area's play request to 0 and 1,
 // XF5 without shift keys sends all notes off; none of them ends the wait.
 int inkey3();
+// Waits for the next ordinary key code (X68000 key number and character) of
+// the key buffer. The modifier events read on the way keep *shift up to
+// date (SHIFT 1, CTRL 2, OPT.1 4, OPT.2 8): the state in which that key was
+// pressed. Start *shift from _iocs_b_sftsns() & 15, and take it from there
+// again after an input field has read keys.
+int key_code_wait(int *shift);
 
 }  // namespace quil
