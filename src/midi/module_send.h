@@ -11,8 +11,9 @@ namespace quil {
 void twait(int n);
 
 // Hands one message (len bytes, without the end byte) to the request entry,
-// followed by the end byte 0xFF. Longer than REQUEST_MAX bytes: not sent.
-constexpr int REQUEST_MAX = 300;
+// followed by the end byte 0xFF. Longer than REQUEST_MAX bytes (the most the
+// request entry takes): not sent. Every message an editor holds fits.
+constexpr int REQUEST_MAX = 4095;
 void request_send(const u8 *bytes, int len);
 
 // Makes the work area's output port that of channel (1-32) for the

@@ -104,6 +104,17 @@ TEST(ExclusiveScreen, GsDataSetChecksumEditSaveAndSend) {
   EXPECT_EQ(saved_events(s.d.file("out.rcp"), 0), want);
 }
 
+TEST(ExclusiveScreen, TheLargestExclusiveIsSentWhole) {
+  std::vector<int> data(350);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<int>(i % 100);
+  song s({{0, with_note(exclusive(0, 0, data))}});
+  auto m = edit(s.path, {"midi!", "key \\", "key UNDO", "key ESC", "midi"});
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  std::string want = "0 F0";
+  for (int v : data) want += " " + hex(v);
+  EXPECT_EQ(midi_lines(m.r.out), want + " F7\n");
+}
+
 TEST(ExclusiveScreen, PlaceholdersFilledWhenSent) {
   // Track 1 on A3; track 2 changes to B2 before its exclusive.
   events a = exclusive(5, 6, {0x41, 0x80, 0x81, 0x82, CS, 0x10, 0x20, SS});
