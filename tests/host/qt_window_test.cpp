@@ -446,9 +446,15 @@ TEST(QtWindow, RealKeysUnderAWindowManager) {
 
   // SAVE: the dialog offers the song's name; a path typed over it is taken.
   std::string out = dir.file("typed.rcp");
-  ASSERT_EQ(keys({"key", "s"}), 0);
+  // The menu discards keys typed before it waits for one, as a busy machine
+  // may still be redrawing after the field: S is pressed again until the
+  // dialog shows.
   std::vector<std::string> dialog;
-  ASSERT_TRUE(wait_for([&] { return (dialog = windows_named(display, home.path, "Save COMPOSE File")).size() == 1; }));
+  ASSERT_TRUE(wait_for([&, tries = 0]() mutable {
+    if ((dialog = windows_named(display, home.path, "Save COMPOSE File")).size() == 1) return true;
+    if (tries++ % 40 == 0) keys({"key", "s"});
+    return false;
+  }));
   ASSERT_EQ(xdotool(display, home.path, {"windowfocus", "--sync", dialog[0], "key", "ctrl+a", "type", out}), 0);
   ASSERT_EQ(xdotool(display, home.path, {"windowfocus", "--sync", dialog[0], "key", "Return"}), 0);
   ASSERT_TRUE(wait_for([&] { return file_bytes(out).size() > 0x60; })) << "nothing saved";
