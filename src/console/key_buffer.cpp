@@ -69,6 +69,14 @@ int translate(const host_key_event &e) {
   int code = 0;
   for (int i = 0; i < SPECIAL_KEYS && s_x68k_special_key[i]; ++i)
     if ((s_x68k_special_key[i] & 0xFFFFFF) == want) code = static_cast<int>(s_x68k_special_key[i] >> 24) << 8;
+  // A key without a character (an arrow, a function key) held with CTRL or
+  // ALT and no binding of its own is the key itself: the screens read the
+  // modifiers from the shift state (CTRL + LEFT changes the track).
+  if (!code && m && e.plain >= 0xF700) {
+    for (int i = 0; i < SPECIAL_KEYS && s_x68k_special_key[i]; ++i)
+      if ((s_x68k_special_key[i] & 0xFFFFFF) == static_cast<u32>(e.plain & 0xFFFF))
+        code = static_cast<int>(s_x68k_special_key[i] >> 24) << 8;
+  }
   if (code) return code;
   int c = e.chars;
   if (c < 1 || c > 127) return 0;

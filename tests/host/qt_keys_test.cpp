@@ -81,8 +81,10 @@ TEST_F(QtKeys, EventsGiveTheirCodes) {
        {0x7100, 0x7200, 0x5700}},
       {"F1", {down(Qt::Key_F1)}, {0x6300}},
       {"F10", {down(Qt::Key_F10)}, {0x6C00}},
-      // ALT + F1 ... F5 belong to the desktop: no default binding.
-      {"option-F1 is left to the desktop", {down(Qt::Key_F1, ALT), down(Qt::Key_F4, ALT)}, {}},
+      // ALT + F1 ... F5 have no default binding (desktops take them); one
+      // that reaches the view is the F-key with OPT.1 held (a preset).
+      {"option-F1 and F4 are F1 and F4", {down(Qt::Key_F1, ALT), down(Qt::Key_F4, ALT)}, {0x6300, 0x6600}},
+      {"control-left is LEFT", {down(Qt::Key_Left, CTRL)}, {0x3B00}},
       {"control-option-5 is XF5", {down(Qt::Key_5, CTRL | ALT, "5")}, {0x5900}},
       {"end is UNDO; pause and menu are HELP", {down(Qt::Key_End), down(Qt::Key_Pause), down(Qt::Key_Menu)},
        {0x3A00, 0x5400, 0x5400}},
