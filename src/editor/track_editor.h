@@ -2,6 +2,7 @@
 // key, in the song store's track buffer.
 #pragma once
 #include "core/types.h"
+#include "transform/undo_buffer.h"  // undobuf, undo_leave, undo_enter
 
 namespace quil {
 
@@ -78,12 +79,6 @@ void same_set(u8 *e, int v);
 // valid. 0 after ESC.
 int same_ask(int pos, int col, int mode, char *buf);
 
-// The undo copy is kept while the editor is left and dropped on return
-// when its track was replaced meanwhile (a song load, a track operation).
-void undo_leave();
-void undo_enter();
-// Undo copy: mode 0 saves the track, mode 1 exchanges it with the track.
-void undobuf(int mode);
 // Fills the copy buffer from the range, same-measure references expanded;
 // returns its length.
 int cpybuf_set(int t, int pos, int len);
@@ -91,6 +86,7 @@ int cpybuf_set(int t, int pos, int len);
 // The key commands; each returns 1 when it handled the key.
 int ed_edit_key(int code, int c, int k);   // inserting, deleting, copying
 int ed_value_key(int code, int c, int k);  // value entry on the line
+int ed_transform_key(int c, int k);        // the track transformations
 int ed_find_key(int k);                    // find, replace and delete (F3-F5)
 
 // Searches with the find pattern srch from the line after pos (with shift

@@ -296,9 +296,8 @@ int ed_edit_key(int, int c, int k) {
   } else if (k == XK_CARET && !(s & (SFT_SHIFT | SFT_CTRL))) {
     same_measure();
   } else if (k == XK_CARET) {
-    // SHIFT: same-measure compression (same_meas_conv); CTRL: expansion of
-    // the references (same_meas_extr). Both come with the track
-    // transformations and the editor utilities.
+    // CTRL: expansion of the references (same_meas_extr) comes with the
+    // editor utilities.
   } else if (k == XK_F10 && !(s & (SFT_SHIFT | SFT_OPT1))) {
     double_line();
   } else if (k == XK_DEL || c == 25) {
@@ -333,9 +332,7 @@ int ed_edit_key(int, int c, int k) {
       delete_range();
     }
   } else if (k == XK_F1 + 7 && !(s & SFT_OPT1)) {
-    // SHIFT: MIX PST. merges the copy buffer into the track in time order
-    // with trk_mix_sub, which comes with the track transformations.
-    if (!(s & SFT_SHIFT) && copy_range()) ed_redraw();
+    if (copy_range()) ed_redraw();
   } else if (k == XK_F1 + 8 && !(s & SFT_OPT1)) {
     paste(s & SFT_SHIFT);
   } else if (c == ':') {

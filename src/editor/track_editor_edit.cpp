@@ -1,6 +1,6 @@
 // Changing the track under the editor: lines in and out with their
 // same-measure references kept right, the backup of a cancelled entry, the
-// reference check, the undo copy and the copy buffer.
+// reference check and the copy buffer.
 #include <cstdio>
 #include <cstring>
 
@@ -15,7 +15,6 @@
 #include "transform/same_shift.h"
 #include "transform/track_shift.h"
 #include "ui/toolkit_input.h"
-#include "ui/toolkit_keys.h"
 
 namespace quil {
 
@@ -42,9 +41,6 @@ int s_backup_size = 0;
 constexpr int SAME_OFFSET_LIMIT = 65492;
 // Measures a reference may name: 1-1024.
 constexpr int SAME_MEASURES_MAX = 1024;
-
-int undo_len = 0;
-int undof = -1;
 
 }  // namespace
 
@@ -189,54 +185,6 @@ int same_check(int pos, int len) {
     msg(text);
   }
   return bad;
-}
-
-// A fingerprint of a track, to notice that it was replaced while the
-// editor was not running.
-u32 track_print(int t) {
-  u32 h = 2166136261u;
-  for (int i = 0; i < tr_len[t]; ++i) h = (h ^ trk[t][i]) * 16777619u;
-  return h ^ static_cast<u32>(tr_len[t]);
-}
-
-namespace {
-u32 s_undo_print = 0;
-}
-
-void undo_leave() {
-  if (rcpf < 0 && undof >= 0) s_undo_print = track_print(undof);
-}
-
-void undo_enter() {
-  if (rcpf < 0 && undof >= 0 && track_print(undof) != s_undo_print) rcpf = 0;
-}
-
-void undobuf(int mode) {
-  int t = track;
-  if (mode == 0) {
-    int n = tr_len[t] <= TRACK_SIZE ? tr_len[t] : TRACK_SIZE;
-    std::memcpy(rcpbuf, trk[t], static_cast<std::size_t>(n));
-    undof = t;
-    undo_len = n;
-    rcpf = -1;
-  } else if (rcpf < 0 && undof == t) {
-    if (size_change(t, undo_len) == 0) {
-      int n = undo_len > tr_len[t] ? undo_len : tr_len[t];
-      u8 *a = trk[t];
-      for (int i = 0; i < n; ++i) {
-        u8 x = a[i];
-        a[i] = rcpbuf[i];
-        rcpbuf[i] = x;
-      }
-      int old = tr_len[t];
-      tr_len[t] = undo_len;
-      undo_len = old;
-      msg("UNDO !");
-    }
-  } else {
-    msg("UNDO buffer is empty.");
-  }
-  snsclr();
 }
 
 int cpybuf_set(int t, int pos, int len) {
