@@ -293,7 +293,7 @@ int ed_edit_key(int, int c, int k) {
     repeat_end();
   } else if (c == 'K') {
     music_key();
-  } else if (k == XK_CARET && !(s & (SFT_SHIFT | SFT_CTRL))) {
+  } else if (k == XK_CARET && c == '^' && !(s & SFT_CTRL)) {
     same_measure();
   } else if (k == XK_CARET) {
     // CTRL: expansion of the references (same_meas_extr) comes with the

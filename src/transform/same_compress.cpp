@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -7,6 +6,7 @@
 #include "core/settings.h"
 #include "core/song_store.h"
 #include "transform/track_compress.h"
+#include "transform/track_shift.h"
 #include "transform/undo_buffer.h"
 #include "ui/toolkit_keys.h"
 
@@ -61,6 +61,21 @@ int same_meas_conv(int t) {
   msg("SAME MEAS converting ...");
   static out_measure kept[REFERABLE];
   int nkept = 0;
+  // Kept measures by fingerprint: chains in the order they were kept, so
+  // that the first equal one is met first.
+  constexpr int SLOTS = 2 * REFERABLE;
+  static int head[SLOTS], tail[SLOTS], chain[REFERABLE];
+  for (int &h : head) h = -1;
+  auto keep = [&](int pos, int len, u32 print) {
+    if (nkept >= REFERABLE) return;
+    int j = nkept++;
+    kept[j] = {pos, len, print};
+    chain[j] = -1;
+    int slot = static_cast<int>(print % SLOTS);
+    if (head[slot] < 0) head[slot] = j;
+    else chain[tail[slot]] = j;
+    tail[slot] = j;
+  };
   u8 *out = dat;
   int cap = work_size - EVENT;
   int o = 0, converted = 0;
@@ -75,7 +90,7 @@ int same_meas_conv(int t) {
     int j = -1;
     u32 print = fingerprint(ev + p, len);
     if (closed && len > 0 && ev[p] < EV_SAME_MEASURE) {
-      for (int c = 0; c < nkept; ++c) {
+      for (int c = head[print % SLOTS]; c >= 0; c = chain[c]) {
         const out_measure &m = kept[c];
         if (m.len == len && m.print == print && out[m.pos] < EV_SAME_MEASURE &&
             std::memcmp(out + m.pos, ev + p, static_cast<std::size_t>(len)) == 0) {
@@ -86,13 +101,13 @@ int same_meas_conv(int t) {
       if (j >= 0 && kept[j].pos >= OFFSET_LIMIT) j = -1;
     }
     if (j >= 0) {
-      if (nkept < REFERABLE) kept[nkept++] = {o, EVENT, 0};
+      keep(o, EVENT, 0);
       const u8 same[4] = {EV_SAME_MEASURE, static_cast<u8>(j & 0xFF), static_cast<u8>(j >> 8), 0};
       std::memcpy(out + o, same, EVENT);
       o += EVENT;
       ++converted;
     } else {
-      if (nkept < REFERABLE) kept[nkept++] = {o, len, print};
+      keep(o, len, print);
       if (o + len > cap) break;
       std::memcpy(out + o, ev + p, static_cast<std::size_t>(len));
       o += len;
@@ -118,13 +133,7 @@ int same_meas_conv(int t) {
     std::memcpy(trk[t], out, static_cast<std::size_t>(o));
     tr_len[t] = o;
   }
-  if (converted == 0) {
-    msg("No repeated measures.");
-  } else {
-    char text[48];
-    std::snprintf(text, sizeof text, "%4d measures are converted.", converted);
-    msg(text);
-  }
+  msg_count(converted, "No repeated measures.", " measures are converted.");
   snsclr();
   return 0;
 }

@@ -14,7 +14,8 @@ constexpr int NO_CHANNEL = -1;  // channel not known (a measure or repeat may be
 
 bool is_note(const u8 *e) { return e[0] < 0x80; }
 bool is_rest(const u8 *e) { return is_note(e) && (e[2] == 0 || e[3] == 0); }
-bool sounds(const u8 *e) { return is_note(e) && e[2] != 0 && e[3] != 0; }
+// A note that is played: velocities above 127 are not.
+bool sounds(const u8 *e) { return is_note(e) && e[2] != 0 && e[3] != 0 && e[3] <= 127; }
 // An event whose step time counts when played (0x99 is given no time).
 bool takes_time(u8 code) { return code <= EV_LAST_TIMED && code != EV_EXT_CMD; }
 // A channel byte that a MIDI CH. event can switch to (others are ignored).
@@ -75,7 +76,7 @@ int tai_compres(int t, int from, int to) {
     bool inside = p >= from && p < to;
     if (p == from) first = o;
     bool drop = false;
-    if (inside && is_note(e) && e[1] < e[2] && e[3] != 0) tie_join(e, ev, p, to, ch);
+    if (inside && sounds(e) && e[1] < e[2]) tie_join(e, ev, p, to, ch);
     if (forgets_channel(e[0])) {
       ch = NO_CHANNEL;
     } else if (e[0] == EV_MIDI_CH && valid_channel(e[2])) {
@@ -116,7 +117,10 @@ void trk_opt_sub(int t, int from, int len) {
     if (p > from && p < end) {
       const u8 *l = last >= 0 ? ev + last : nullptr;
       if (is_note(e) && e[1] == 0 && is_rest(e)) {
-        drop = true;
+        // Not when it is all of a measure that a same-measure event closes:
+        // the measure would go, and references to later measures with it.
+        bool alone = (last < 0 || is_boundary(ev[last])) && p + EVENT < n && ev[p + EVENT] == EV_SAME_MEASURE;
+        drop = !alone;
       } else if (l && last > from && (e[0] == EV_CONTROL || e[0] == EV_PITCH) && l[0] == e[0] && l[2] == e[2] &&
                  l[3] == e[3] && l[1] + e[1] <= MAX_ST) {
         drop = fold_into(ev + last, e[1]);

@@ -40,10 +40,22 @@ struct ext_out {
     const u8 e[4] = {EV_MEASURE_END, 0, 0, 0};
     put(e);
   }
-  u8 last() const { return len ? dat[len - EVENT] : 0; }
+  // The last event written; nothing written counts as a boundary (there is
+  // no run to close).
+  u8 last() const { return len ? dat[len - EVENT] : static_cast<u8>(EV_END); }
 };
 
 }  // namespace
+
+void msg_count(int n, const char *none, const char *counted) {
+  if (n == 0) {
+    msg(none);
+    return;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%4d%s", n, counted);
+  msg(text);
+}
 
 int same_ext_sub(int t, int from, int to, int report) {
   static int table[MEASURE_TABLE];
@@ -95,15 +107,7 @@ int same_ext_sub(int t, int from, int to, int report) {
     }
     if (out.last() < EV_SAME_MEASURE && p + EVENT < to && ev[p + EVENT] == EV_SAME_MEASURE) out.put_end();
   }
-  if (report) {
-    if (extracted == 0) {
-      msg("No measures are extracted.");
-    } else {
-      char text[48];
-      std::snprintf(text, sizeof text, "%4d measures are extracted.", extracted);
-      msg(text);
-    }
-  }
+  if (report) msg_count(extracted, "No measures are extracted.", " measures are extracted.");
   keyclr();
   return out.len;
 }

@@ -16,4 +16,8 @@ int trk_shift(int pos, int n);
 // work_size).
 int same_ext_sub(int t, int from, int to, int report);
 
+// The message line after a command that counts what it did: none when n is
+// 0, else n in four places followed by counted.
+void msg_count(int n, const char *none, const char *counted);
+
 }  // namespace quil

@@ -68,6 +68,15 @@ TEST(TrackExpand, ReferencesAndRepeatsBecomePlainEvents) {
   EXPECT_EQ(buffer_events(cpbuf, n), want);
 }
 
+TEST(TrackExpand, AReferenceToItselfIsAnEmptyMeasure) {
+  core_setup();
+  // At the track start and after a run: one measure each, as before.
+  lay(0, {same(0), note(60, 24), same(2)});
+  int n = trk_ext_sub(0, cpbuf);
+  EXPECT_EQ(buffer_events(cpbuf, n), with_end({mend(), note(60, 24), mend(), {0xFD, 2, 0, 0}}));
+  EXPECT_EQ(measures_of(buffer_events(cpbuf, n)), measures_of(events_of(0)));
+}
+
 TEST(TrackExpand, TooLongGivesZeroAndKeepsTheTrack) {
   core_setup(1, 65536);
   evs v = {rep_start()};
