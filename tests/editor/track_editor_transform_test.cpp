@@ -35,8 +35,12 @@ const events CHORD = {{67, 0, 40, 64}, {64, 0, 40, 64}, {60, 48, 40, 64}, {0xFD,
 
 TEST(TrackEditorTransform, NoteSettingsOrderAndSpreadChords) {
   song s({{0, CHORD}});
-  auto m = edit(s.path, {"key SHIFT+F1!", "key x", "key U!", "key SHIFT+F1", "key g", "type 12!", "key RET!"});
+  auto m = edit(s.path, {"!", "key SHIFT+F1!", "key x", "key U!", "key SHIFT+F1", "key g", "type 12!", "key RET!"});
   ASSERT_EQ(m.r.status, 0) << m.r.out;
+  const screen &before = m.at(0);
+  EXPECT_EQ(lin(before, 0), row(1, 1, "G 4", 67, 0, 40, 64));
+  EXPECT_EQ(lin(before, 2), row(0, 0, "C 4", 60, 48, 40, 64));
+  m.screens.erase(m.screens.begin());
   EXPECT_TRUE(has(m.at(0).at(1), "Setting Mode(L/C/R/O/T /U/D/G/S) ="));
   // X is no mode: asked again; U sorts the chord up.
   const screen &u = m.at(1);
@@ -84,32 +88,40 @@ TEST(TrackEditorTransform, EscapeAtAPromptChangesNothing) {
 TEST(TrackEditorTransform, OptimiseFoldsRestsAndKeepsThePlace) {
   song s({{0, {{60, 12, 10, 64}, {0, 12, 0, 0}, {0, 24, 0, 0}, {62, 48, 10, 64}, {0xFD, 0, 0, 0}, {64, 48, 10, 64},
                {0, 48, 0, 0}, {0xFD, 0, 0, 0}}}});
-  // From the cursor on measure 2's note to the end; then everything, with
-  // the cursor on measure 2 again; then undo.
-  auto m = edit(s.path, {"key DOWN", "key DOWN", "key DOWN", "key DOWN", "key DOWN", "key SHIFT+F2!", "key F1",
+  // The marked range up to measure 2's note; then from there to the end;
+  // then undo.
+  auto m = edit(s.path, {"key F6", "key DOWN", "key DOWN", "key DOWN", "key DOWN", "key DOWN!", "key SHIFT+F2!",
                          "key SHIFT+F2!", "key SHIFT+F7!"});
   ASSERT_EQ(m.r.status, 0) << m.r.out;
-  const screen &a = m.at(0);
-  EXPECT_EQ(lin(a, 0), row(1, 1, "C 4", 60, 12, 10, 64));  // before the cursor: unchanged
-  EXPECT_EQ(lin(a, 5), row(2, 1, "E 4", 64, 96, 10, 64));
-  EXPECT_EQ(line(a, 6), bar(0, 96));
-  EXPECT_TRUE(has(header(a), "MEAS:   2"));
-  const screen &b = m.at(1);
-  EXPECT_EQ(lin(b, 0), row(1, 1, "C 4", 60, 48, 10, 64));
-  EXPECT_EQ(lin(b, 1), row(0, 2, "D 4", 62, 48, 10, 64));
-  EXPECT_EQ(line(b, 2), bar(0, 96));
+  const screen &before = m.at(0);
+  EXPECT_EQ(lin(before, 5), row(2, 1, "E 4", 64, 48, 10, 64));
+  EXPECT_EQ(line(before, 6), lft(0, 2) + "      0    48     0     0");  // a rest
+  const screen &a = m.at(1);
+  EXPECT_EQ(lin(a, 0), row(1, 1, "C 4", 60, 48, 10, 64));
+  EXPECT_EQ(lin(a, 1), row(0, 2, "D 4", 62, 48, 10, 64));
+  EXPECT_EQ(line(a, 2), bar(0, 96));
+  EXPECT_EQ(lin(a, 3), row(2, 1, "E 4", 64, 48, 10, 64));
+  EXPECT_EQ(line(a, 4), line(before, 6));  // after the range: unchanged
+  // The cursor stayed on the note, two lines higher now.
+  EXPECT_TRUE(has(header(a), "MEAS:   2")) << header(a);
+  const screen &b = m.at(2);
+  EXPECT_EQ(lin(b, 3), row(2, 1, "E 4", 64, 96, 10, 64));
   EXPECT_EQ(line(b, 4), bar(0, 96));
   EXPECT_EQ(line(b, 5), END_LINE);
-  const screen &c = m.at(2);
+  EXPECT_TRUE(has(header(b), "MEAS:   2"));
+  const screen &c = m.at(3);
   EXPECT_TRUE(has(c.at(1), "UNDO !"));
-  EXPECT_EQ(lin(c, 0), row(1, 1, "C 4", 60, 12, 10, 64));
-  EXPECT_EQ(lin(c, 5), row(2, 1, "E 4", 64, 96, 10, 64));
+  EXPECT_EQ(lin(c, 3), row(2, 1, "E 4", 64, 48, 10, 64));
+  EXPECT_EQ(line(c, 4), line(before, 6));
 }
 
 TEST(TrackEditorTransform, QuantiseAsksAgainUntilTheValuesFit) {
   song s({{0, {{60, 10, 20, 64}, {62, 38, 20, 64}, {64, 48, 20, 64}, {0xFD, 0, 0, 0}}}});
-  auto m = edit(s.path, {"key Q!", "type 60", "key RET!", "type 48", "key RET!", "type 40", "key RET!", "key RET!"});
+  auto m = edit(s.path, {"!", "key Q!", "type 60", "key RET!", "type 48", "key RET!", "type 40", "key RET!", "key RET!"});
   ASSERT_EQ(m.r.status, 0) << m.r.out;
+  EXPECT_EQ(lin(m.at(0), 0), row(1, 1, "C 4", 60, 10, 20, 64));
+  EXPECT_EQ(lin(m.at(0), 1), row(0, 2, "D 4", 62, 38, 20, 64));
+  m.screens.erase(m.screens.begin());
   EXPECT_TRUE(has(m.at(0).at(1), "QUANTIZE  RESOLUTION="));
   EXPECT_FALSE(has(m.at(1).at(1), "RATE"));  // 60 is no resolution
   EXPECT_EQ(m.at(2).at(1).substr(25, 8), "RATE(%)=");
@@ -140,8 +152,10 @@ TEST(TrackEditorTransform, SameMeasureCompression) {
   t.push_back({0xFD, 0, 0, 0});
   t.insert(t.end(), ab.begin(), ab.end());
   song s({{0, t}});
-  auto m = edit(s.path, {"key ~!", "key ~!", "key F1", "key SHIFT+^!"});
+  auto m = edit(s.path, {"!", "key ~!", "key ~!", "key F1", "key SHIFT+^!"});
   ASSERT_EQ(m.r.status, 0) << m.r.out;
+  EXPECT_EQ(lin(m.at(0), 5), row(3, 1, "C 4", 60, 24, 20, 64));
+  m.screens.erase(m.screens.begin());
   const screen &a = m.at(0);
   EXPECT_TRUE(has(a.at(1), "   1 measures are converted."));
   EXPECT_EQ(line(a, 5), lft(3, 0) + "=========   1 ===========");
@@ -154,9 +168,12 @@ TEST(TrackEditorTransform, SameMeasureCompression) {
 TEST(TrackEditorTransform, MixPasteMergesTheCopyBuffer) {
   song s({{0, {{60, 48, 40, 64}, {0xFD, 0, 0, 0}}},
           {2, {{64, 24, 20, 64}, {67, 24, 20, 64}, {0xFD, 0, 0, 0}, {69, 48, 20, 64}, {0xFD, 0, 0, 0}}}});
-  auto m = edit(s.path, {"key F6", "key DOWN", "key DOWN", "key F8", "key SHIFT+RIGHT", "key F1", "key SHIFT+F8!",
+  auto m = edit(s.path, {"key F6", "key DOWN", "key DOWN", "key F8", "key SHIFT+RIGHT", "key F1!", "key SHIFT+F8!",
                          "key SHIFT+F7!"});
   ASSERT_EQ(m.r.status, 0) << m.r.out;
+  EXPECT_EQ(lin(m.at(0), 0), row(1, 1, "E 4", 64, 24, 20, 64));
+  EXPECT_EQ(lin(m.at(0), 3), row(2, 1, "A 4", 69, 48, 20, 64));
+  m.screens.erase(m.screens.begin());
   const screen &a = m.at(0);
   EXPECT_EQ(lin(a, 0), row(1, 1, "C 4", 60, 0, 40, 64));
   EXPECT_EQ(lin(a, 1), row(0, 0, "E 4", 64, 24, 20, 64));
