@@ -13,6 +13,7 @@
 #include "transform/track_mix.h"
 #include "transform/track_optimise.h"
 #include "transform/undo_buffer.h"
+#include "ui/toolkit_input.h"  // es
 
 namespace quil {
 
@@ -71,7 +72,9 @@ void quantise() {
   target(&from, &to);
   trk_quan(track, from, to);
   ed_sync_shift();
-  ed_changed();
+  // ESC at a prompt changes nothing, the mark included.
+  if (es) ed_redraw();
+  else ed_changed();
 }
 
 void same_compress() {
