@@ -242,9 +242,15 @@ TEST(TransformProperty, RandomTracks) {
         bool sounds = o[i][0] < 0x80 && o[i][2] && o[i][3];
         bool may = sounds && static_cast<int>(i) * 4 >= from && static_cast<int>(i) * 4 < to;
         EXPECT_EQ(r[i][0], o[i][0]) << at;
-        if (!may || mode < 5) EXPECT_TRUE(r[i][1] == o[i][1] && r[i][2] == o[i][2]) << at << " velocity " << mode;
-        if (!may || mode == 5) EXPECT_EQ(r[i][3], o[i][3]) << at << " velocity " << mode;
-        if (may) EXPECT_TRUE(r[i][2] >= 1 && r[i][3] >= 1) << at << " velocity " << mode;
+        if (!may || mode < 5) {
+          EXPECT_TRUE(r[i][1] == o[i][1] && r[i][2] == o[i][2]) << at << " velocity " << mode;
+        }
+        if (!may || mode == 5) {
+          EXPECT_EQ(r[i][3], o[i][3]) << at << " velocity " << mode;
+        }
+        if (may) {
+          EXPECT_TRUE(r[i][2] >= 1 && r[i][3] >= 1) << at << " velocity " << mode;
+        }
       }
     }
 
