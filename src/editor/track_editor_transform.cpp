@@ -21,8 +21,6 @@ namespace {
 
 enum : int { K_CARET = 0x0D, K_F1 = 0x63, K_F2 = 0x64, K_F8 = 0x6A };
 constexpr int SHIFT = 1, CTRL = 2, OPT1 = 4;
-// The ^ key gives ~ with SHIFT; a keyboard that needs SHIFT for ^ itself
-// still gives ^.
 
 int end_pos() { return trk_bytes(track) - EVENT; }
 
@@ -128,6 +126,8 @@ int ed_transform_key(int c, int k) {
   if (k == K_F1 && (s & SHIFT)) notes();
   else if (k == K_F2 && (s & SHIFT)) optimise();
   else if (c == 'Q') quantise();
+  // SHIFT + ^ is the ^ key's ~: a keyboard that needs SHIFT for ^ itself
+  // still gives ^ (a same-measure entry).
   else if (k == K_CARET && c == '~' && !(s & CTRL)) same_compress();
   else if (k == K_F8 && (s & SHIFT)) mix_paste();
   else return 0;
