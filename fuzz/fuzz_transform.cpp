@@ -35,9 +35,10 @@ namespace {
 
 // A failed invariant names its line before the fuzzer records the input.
 #define check(ok) checked(ok, __LINE__)
+const char *s_stage = "";  // the transformation being checked
 void checked(bool ok, int line) {
   if (ok) return;
-  std::fprintf(stderr, "invariant of line %d does not hold\n", line);
+  std::fprintf(stderr, "invariant of line %d does not hold (%s)\n", line, s_stage);
   std::abort();
 }
 
@@ -242,7 +243,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const bool compare = plain(o) && !ext.empty();
   const std::vector<note> notes = compare ? played(o) : std::vector<note>{};
 
-  auto run = [&](auto f, bool keeps_measures, bool keeps_notes) {
+  auto run = [&](const char *stage, auto f, bool keeps_measures, bool keeps_notes) {
+    s_stage = stage;
     lay(0, o);
     mch[0] = 1;
     f();
@@ -252,11 +254,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (keeps_notes && compare) check(played(r) == notes);
     return r;
   };
-  run([] { trk_opt_sub(0, 0, tr_len[0]); }, true, true);
-  run([&] { trk_opt_sub(0, from, to - from); }, true, true);
-  run([&] { tai_compres(0, from, to); }, true, true);
-  events rc = run([] { repeat_comp(0); }, true, true);
-  events sc = run([] { same_meas_conv(0); }, true, true);
+  run("optimise", [] { trk_opt_sub(0, 0, tr_len[0]); }, true, true);
+  run("optimise range", [&] { trk_opt_sub(0, from, to - from); }, true, true);
+  run("first pass", [&] { tai_compres(0, from, to); }, true, true);
+  events rc = run("repeat compression", [] { repeat_comp(0); }, true, true);
+  events sc = run("same-measure compression", [] { same_meas_conv(0); }, true, true);
+  s_stage = "expansion";
   if (!ext.empty()) well_formed(ext);
   if (compare) {
     // A repeat over several measures expands into more of them; one inside
@@ -272,13 +275,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       if (want[p] < 0x80 && (want[p + 2] == 0 || want[p + 3] == 0)) want[p] = want[p + 2] = want[p + 3] = 0;
     check(normalised(expanded(sc)) == want);
   }
-  run([&] { quan_apply(0, from, to, 2 + par[2] % 47, 50 + par[3] % 51); }, true, false);
-  run([&] { note_order(from, to, par[4] & 1); }, true, false);
-  run([&] { note_spread(from, to, 1 + par[5], par[4] & 2); }, true, false);
+  run("quantise", [&] { quan_apply(0, from, to, 2 + par[2] % 47, 50 + par[3] % 51); }, true, false);
+  run("chord order", [&] { note_order(from, to, par[4] & 1); }, true, false);
+  run("chord spread", [&] { note_spread(from, to, 1 + par[5], par[4] & 2); }, true, false);
   velo_seed(par[6]);
-  run([&] { velo_apply(from, to - from, 1 + par[7] % 5, par[2] % 128 - (par[7] & 0x80 ? 127 : 0), par[3] % 128); },
+  run("velocity", [&] { velo_apply(from, to - from, 1 + par[7] % 5, par[2] % 128 - (par[7] & 0x80 ? 127 : 0), par[3] % 128); },
       true, false);
 
+  s_stage = "merge";
   // Merging the expansion with the raw events (both ended by an end event).
   if (!ext.empty()) {
     int m = trk_mix_sub(ext.data(), static_cast<int>(ext.size()), o.data(), n);

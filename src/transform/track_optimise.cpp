@@ -1,6 +1,7 @@
 #include "transform/track_optimise.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/event_model.h"
 #include "core/song_store.h"
@@ -26,6 +27,20 @@ bool valid_channel(int ch) { return ch >= 0 && ch <= 32; }
 // whose body is played again after its own channel changes.
 bool forgets_channel(u8 code) {
   return is_boundary(code) || code == EV_REPEAT_START || code == EV_REPEAT_END;
+}
+
+// Whether a same-measure event of track t plays its first measure again:
+// the channel at the track start is then not known either.
+bool first_measure_replayed(int t) {
+  static std::vector<int> table;
+  int n = trk_bytes(t);
+  if (static_cast<int>(table.size()) < n / EVENT + 2) table.resize(static_cast<std::size_t>(n / EVENT + 2));
+  int size = static_cast<int>(table.size());
+  int k = add_set(t, table.data(), size);
+  int measures = k < size ? k : size;
+  for (int p = 0; p < n; p += EVENT)
+    if (trk[t][p] == EV_SAME_MEASURE && same_target(t, p, table.data(), measures) == 0) return true;
+  return false;
 }
 
 // The note e (at p of ev, len bytes) takes over the later notes of its pitch
@@ -65,7 +80,7 @@ int tai_compres(int t, int from, int to) {
   from &= ~(EVENT - 1);
   if (to > len) to = len;
   if (to < from) to = from;
-  int ch = mch[t];
+  int ch = first_measure_replayed(t) ? NO_CHANNEL : mch[t];
   int o = 0;
   int last = -1;   // output position of the last event written
   int first = -1;  // output position of the event at `from`
