@@ -2,6 +2,7 @@
 // optimising, quantising, same-measure compression and the mixing paste.
 #include <cstring>
 
+#include "console/key_tables.h"
 #include "core/event_model.h"
 #include "core/message.h"
 #include "core/settings.h"
@@ -14,13 +15,12 @@
 #include "transform/track_optimise.h"
 #include "transform/undo_buffer.h"
 #include "ui/toolkit_input.h"  // es
+#include "ui/toolkit_keys.h"
 
 namespace quil {
 
 namespace {
 
-enum : int { K_CARET = 0x0D, K_F1 = 0x63, K_F2 = 0x64, K_F8 = 0x6A };
-constexpr int SHIFT = 1, CTRL = 2, OPT1 = 4;
 
 int end_pos() { return trk_bytes(track) - EVENT; }
 
@@ -122,14 +122,14 @@ void mix_paste() {
 
 int ed_transform_key(int c, int k) {
   int s = ed_shift;
-  if (s & OPT1) return 0;
-  if (k == K_F1 && (s & SHIFT)) notes();
-  else if (k == K_F2 && (s & SHIFT)) optimise();
+  if (s & SFT_OPT1) return 0;
+  if (k == XK_F1 && (s & SFT_SHIFT)) notes();
+  else if (k == XK_F1 + 1 && (s & SFT_SHIFT)) optimise();
   else if (c == 'Q') quantise();
   // SHIFT + ^ is the ^ key's ~: a keyboard that needs SHIFT for ^ itself
   // still gives ^ (a same-measure entry).
-  else if (k == K_CARET && c == '~' && !(s & CTRL)) same_compress();
-  else if (k == K_F8 && (s & SHIFT)) mix_paste();
+  else if (k == XK_CARET && c == '~' && !(s & SFT_CTRL)) same_compress();
+  else if (k == XK_F1 + 7 && (s & SFT_SHIFT)) mix_paste();
   else return 0;
   return 1;
 }
