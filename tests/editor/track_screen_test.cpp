@@ -102,6 +102,7 @@ struct drawn_screen {
     core_setup();
     XQuil_reset_screen();
     iswindowopened = 1;
+    isxwin = 1;  // whatever a test before left
     edit_scr = 0;
     std::memset(sFontData, 0xFF, FONT_HALF_BYTES);
   }
