@@ -17,6 +17,7 @@
 #include "editor/track_editor.h"
 #include "editor/track_screen.h"
 #include "editor/value_entry.h"
+#include "transform/ramp.h"
 #include "ui/toolkit_input.h"
 #include "ui/toolkit_keys.h"
 #include "ui/toolkit_labels.h"
@@ -128,13 +129,13 @@ bool ask_bend(int pos) {
   char buf[8] = "";
   ed_text_field(32, buf, 0x905);
   if (es) return false;
-  // A bend given as a note name (bendc2) comes with the editor utilities;
-  // numbers are read here.
-  if (buf[0] && ctc(-1, buf, 0) == 0) {
-    int b = std::clamp(str_val(buf), -8192, 8191) + 8192;
-    ed_ev(pos)[2] = static_cast<u8>(b & 0x7F);
-    ed_ev(pos)[3] = static_cast<u8>(b >> 7);
-  }
+  // A number, or a note name measured from the note before the line; a
+  // name with no note before it cancels the entry.
+  int v = bendc2(pos, buf);
+  if (es) return false;
+  int b = std::clamp(v, -8192, 8191) + 8192;
+  ed_ev(pos)[2] = static_cast<u8>(b & 0x7F);
+  ed_ev(pos)[3] = static_cast<u8>(b >> 7);
   return true;
 }
 

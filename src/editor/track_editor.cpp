@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "core/song_store.h"
 #include "core/step_total.h"
+#include "editor/editor_utilities.h"
 #include "editor/note_input.h"
 #include "editor/track_screen.h"
 #include "song/song_screen.h"
@@ -386,7 +387,7 @@ void trk_ed() {
       return;
     }
     if (!move_key(c, k) && !song_file_key(c) && !option_key(c) && !ed_find_key(k) && !ed_input_key(c) &&
-        !ed_transform_key(c, k) && !ed_edit_key(code, c, k))
+        !ed_transform_key(c, k) && !ed_util_key(c, k) && !ed_edit_key(code, c, k))
       ed_value_key(code, c, k);
     // The header follows the cursor; a new track also gets its number.
     if (track != old_track) trk_no();

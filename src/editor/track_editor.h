@@ -55,8 +55,9 @@ void line_del(int top, int row);
 // Inserts len bytes of events in front of pos with the same-measure
 // references kept right; 0, or -1 when there is no room (nothing changed).
 int ed_insert(int pos, const u8 *events, int len);
-// Deletes len bytes at pos the same way.
-void ed_delete(int pos, int len);
+// Deletes len bytes at pos the same way; 0, or -1 when the references
+// could not be kept (nothing changed).
+int ed_delete(int pos, int len);
 // After every change: renumber, drop a mark, redraw from the cursor row.
 void ed_changed();
 
@@ -95,6 +96,9 @@ int ed_find_key(int k);                    // find, replace and delete (F3-F5)
 // event, else the pattern. The line found, or -1 ("Pattern not found.");
 // after ESC the line the search had reached.
 int find(int pos, int shift);
+// Shows a line found: a hit inside the window moves the cursor there, one
+// outside is placed on row 13.
+void ed_show_found(int r);
 
 // Reads the next ordinary key code, tracking the modifier keys from their
 // events; the modifier state is in ed_shift.

@@ -128,9 +128,11 @@ void delete_line() {
     msg("The line is too long for the line buffer.");
     return;
   }
-  std::memcpy(lcbuf, ed_ev(pos), static_cast<std::size_t>(n));
+  u8 line[LINE_BUFFER];
+  std::memcpy(line, ed_ev(pos), static_cast<std::size_t>(n));
+  if (ed_delete(pos, n) != 0) return;
+  std::memcpy(lcbuf, line, static_cast<std::size_t>(n));
   lcbuf[1024] = static_cast<u8>(n / EVENT - 1);
-  ed_delete(pos, n);
   ed_changed();
 }
 
@@ -179,7 +181,7 @@ void delete_range() {
     const u8 fd[4] = {EV_MEASURE_END, 0, 0, 0};
     n -= meas_shift(prev, fd, EVENT, next);
   }
-  if (n > 0) same_shift(a, 1, n);
+  if (n > 0 && same_shift(a, 1, n) != 0) return;
   ev = trk[track];
   if (keep_end) {
     ev[a] = EV_MEASURE_END;
@@ -296,8 +298,8 @@ int ed_edit_key(int, int c, int k) {
   } else if (k == XK_CARET && c == '^' && !(s & SFT_CTRL)) {
     same_measure();
   } else if (k == XK_CARET) {
-    // CTRL: expansion of the references (same_meas_extr) comes with the
-    // editor utilities.
+    // CTRL: the expansion of the references is an editor utility
+    // (track_utilities.cpp).
   } else if (k == XK_F10 && !(s & (SFT_SHIFT | SFT_OPT1))) {
     double_line();
   } else if (k == XK_DEL || c == 25) {

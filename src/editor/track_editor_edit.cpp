@@ -97,7 +97,7 @@ int ed_insert(int pos, const u8 *events, int len) {
   if (trk_check(len) != 0) return -1;
   if (n > 0) {
     ed_backup();
-    same_shift(pos, 0, n);
+    if (same_shift(pos, 0, n) != 0) return -1;
   }
   if (trk_shift(pos, len) != 0) {
     if (n > 0) ed_restore();
@@ -107,13 +107,14 @@ int ed_insert(int pos, const u8 *events, int len) {
   return 0;
 }
 
-void ed_delete(int pos, int len) {
+int ed_delete(int pos, int len) {
   const u8 *ev = trk[track];
   int tl = trk_bytes(track);
-  if (pos < 0 || len <= 0 || pos + len > tl) return;
+  if (pos < 0 || len <= 0 || pos + len > tl) return 0;
   int n = meas_shift(pos > 0 ? ev + pos - EVENT : nullptr, ev + pos, len, pos + len < tl ? ev + pos + len : nullptr);
-  if (n > 0) same_shift(pos, 1, n);
+  if (n > 0 && same_shift(pos, 1, n) != 0) return -1;
   trk_delete(pos, len);
+  return 0;
 }
 
 void ed_changed() {

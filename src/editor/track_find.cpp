@@ -98,17 +98,19 @@ void pattern_command(int kind) {
   ed_place(p, ed.row);
 }
 
-// F5 / SHIFT + F5 (and F4 after its field): a hit inside the window moves
-// the cursor there, one outside is placed on row 13.
+// F5 / SHIFT + F5 (and F4 after its field).
 void search(bool back) {
   int r = find(ed.pos(), back);
-  if (r < 0) return;
+  if (r >= 0) ed_show_found(r);
+}
+
+}  // namespace
+
+void ed_show_found(int r) {
   int last = real_ad(ed.top, WIN_ROWS - 1);
   if (r >= ed.top && r <= last) ed.row = real_cy(ed.top, r);
   else ed_place(r, FOUND_ROW);
 }
-
-}  // namespace
 
 int find(int pos, int shift) {
   rep_last = rep_outcome();

@@ -16,6 +16,7 @@
 #include "core/text_util.h"
 #include "editor/track_editor.h"
 #include "editor/track_screen.h"
+#include "transform/ramp.h"
 #include "ui/toolkit_input.h"
 #include "ui/toolkit_keys.h"
 #include "ui/toolkit_labels.h"
@@ -171,8 +172,15 @@ void letter_entry(int c) {
   int code = e[0];
   if (code < 0x80) return note_value(pos, c);
   if (code == EV_PITCH) {
-    // A bend given as a note name (bendc2) comes with the editor utilities.
-    return;
+    // A note name: the bend to it from the note before the line.
+    char buf[8] = {static_cast<char>(c), 0};
+    ed.col = 3;
+    ed_text_field(32, buf, 0x504);
+    if (es) return ed_redraw(ed.row);
+    int v = bendc2(pos, buf);
+    if (es) return ed_redraw(ed.row);
+    store_bend(pos, v);
+    return after_value(ecode);
   }
   if (code == EV_MIDI_CH && (c == 'A' || c == 'B')) {
     char buf[8] = {static_cast<char>(c), 0};

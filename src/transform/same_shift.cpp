@@ -44,13 +44,13 @@ int meas_shift(const u8 *prev, const u8 *ins, int len, const u8 *next) {
   return with.count - without.count;
 }
 
-void same_shift(int pos, int mode, int n) {
+int same_shift(int pos, int mode, int n) {
   static int table[MEASURE_TABLE];
   static int remap[MEAS_INDEXES];
-  if (n <= 0) return;
+  if (n <= 0) return 0;
   msg_clr();
   int c = track;
-  u8 *ev = trk[c];
+  const u8 *ev = trk[c];
   int len = trk_bytes(c);
   if (pos < 0) pos = 0;
   if (pos > len - EVENT) pos = len > EVENT ? len - EVENT : 0;
@@ -80,10 +80,13 @@ void same_shift(int pos, int mode, int n) {
       else pos = len - EVENT;
     }
   }
-  // Rebuild the track into dat with the marked references resolved.
+  // The new track is built in dat, every reference from pos on resolved to
+  // its final index in one pass; the track changes only when all of it
+  // could be built.
   int out = 0;
   int limit = TRACK_SIZE < work_size ? TRACK_SIZE : work_size;
-  bool full = false;
+  bool full = false, lost = false;
+  int invalid = 0;
   auto put = [&](const u8 *e) {
     if (out + EVENT > limit) {
       full = true;
@@ -92,71 +95,77 @@ void same_shift(int pos, int mode, int n) {
     std::memcpy(dat + out, e, EVENT);
     out += EVENT;
   };
+  auto put_same = [&](int k, u8 b3) {
+    const u8 same[4] = {EV_SAME_MEASURE, static_cast<u8>(k & 0xFF), static_cast<u8>(k >> 8), b3};
+    put(same);
+  };
   const u8 end_ev[4] = {EV_MEASURE_END, 0, 0, 0};
   int index = 0;  // measure index of the event at p in the old track
-  for (int p = 0; p < len && !full; p += EVENT) {
+  for (int p = 0; p < len && !full && !lost; p += EVENT) {
     const u8 *e = ev + p;
     if (p > 0 && (is_boundary(ev[p - EVENT]) || e[0] == EV_SAME_MEASURE)) ++index;
-    if (p >= pos && e[0] == EV_SAME_MEASURE) {
-      int k = same_index(e);
-      if (remap[k] > 0) {
-        int v = remap[k] - 1;
-        u8 same[4] = {EV_SAME_MEASURE, static_cast<u8>(v & 0xFF), static_cast<u8>(v >> 8), e[3]};
-        put(same);
-        continue;
-      }
-      if (remap[k] < 0) {
-        if (mode == 1) remap[k] = index + 1;
-        if (out > 0 && dat[out - EVENT] <= EV_LAST_INNER) put(end_ev);
-        if (k < measures) {
-          int q = table[k];
-          if (q < len && ev[q] != EV_SAME_MEASURE) {
-            for (; q < len && !is_boundary(ev[q]); q += EVENT) {
-              put(ev + q);
-              if (q + EVENT < len && ev[q + EVENT] == EV_SAME_MEASURE) break;
-            }
+    if (p < pos || e[0] != EV_SAME_MEASURE) {
+      put(e);
+      continue;
+    }
+    int k = same_index(e);
+    if (remap[k] > 0) {
+      // A later reference to a deleted measure: to the copy made of it,
+      // which stands after the deleted measures and moves down with them.
+      int v = remap[k] - 1 - n;
+      if (v > MEAS_INDEXES - 1) lost = true;
+      else put_same(v, e[3]);
+      continue;
+    }
+    if (remap[k] < 0) {
+      if (mode == 1) remap[k] = index + 1;
+      if (out > 0 && dat[out - EVENT] <= EV_LAST_INNER) put(end_ev);
+      if (k < measures) {
+        int q = table[k];
+        if (q < len && ev[q] != EV_SAME_MEASURE) {
+          for (; q < len && !is_boundary(ev[q]); q += EVENT) {
+            put(ev + q);
+            if (q + EVENT < len && ev[q + EVENT] == EV_SAME_MEASURE) break;
           }
         }
-        put(end_ev);
-        continue;
       }
+      put(end_ev);
+      continue;
     }
-    put(e);
-  }
-  if (full || size_change(c, out) != 0) {
-    keyclr();
-    return;
-  }
-  ev = trk[c];
-  std::memcpy(ev, dat, static_cast<std::size_t>(out));
-  tr_len[c] = out;
-  int invalid = 0;
-  for (int p = pos; p < out; p += EVENT) {
-    u8 *e = ev + p;
-    if (e[0] != EV_SAME_MEASURE) continue;
-    int k = same_index(e);
-    if (k < m0) continue;
-    if (mode == 0) {
-      k += n;
-      if (k > MEAS_INDEXES - 1) {
-        k = MEAS_INDEXES - 1;
+    if (k >= m0) {
+      if (mode == 0) {
+        k += n;
+        if (k > MEAS_INDEXES - 1) {
+          k = MEAS_INDEXES - 1;
+          ++invalid;
+        }
+      } else if (k < m1) {
+        k = 0;
         ++invalid;
+      } else {
+        k -= n;
       }
-    } else if (k < m1) {
-      k = 0;
-      ++invalid;
-    } else {
-      k -= n;
     }
-    e[1] = static_cast<u8>(k & 0xFF);
-    e[2] = static_cast<u8>(k >> 8);
+    put_same(k, e[3]);
   }
+  if (full || lost) {
+    msg("Track buffer exhausted.");
+    keyclr();
+    return -1;
+  }
+  if (size_change(c, out) != 0) {
+    keyclr();
+    return -1;
+  }
+  std::memcpy(trk[c], dat, static_cast<std::size_t>(out));
+  tr_len[c] = out;
   if (invalid) {
     char text[48];
     std::snprintf(text, sizeof text, "%4d times of SAME MEAS is invalid", invalid);
     msg(text);
   }
   keyclr();
+  return 0;
 }
 
 }  // namespace quil
