@@ -55,6 +55,15 @@ INSTANTIATE_TEST_SUITE_P(
                     for (int i = 0; i < 4; ++i) v.push_back(rep_end(254));
                     v.push_back(note(62, 10));
                     return v;
+                  }(), 0x7FFFFFFF},
+        step_case{"references_repeated_past_the_int_range_are_capped", [] {
+                    // 255 steps a measure, played 254^4 times through references.
+                    std::vector<ev> v = {note(60, 255), mend()};
+                    for (int i = 0; i < 4; ++i) v.push_back(rep_start());
+                    v.push_back(same(0));
+                    for (int i = 0; i < 4; ++i) v.push_back(rep_end(254));
+                    v.push_back(note(62, 10));
+                    return v;
                   }(), 0x7FFFFFFF}),
     [](const auto &info) { return std::string(info.param.name); });
 

@@ -135,3 +135,65 @@ TEST(MeasShift, OneRuleForInsertAndDelete) {
 }
 
 }  // namespace
+
+namespace {
+
+// Measures 1-3 hold notes 60-62, then `filler` empty measures, then two
+// references to measure index 1. Deleting n measures from index 1 expands
+// the first reference and points the second at that copy, whose index after
+// the deletion must fit the 10-bit field.
+struct redirect_case {
+  int filler, n;
+  int want;  // index of the second reference afterwards, -1: refused
+};
+
+class SameShiftRedirect : public ::testing::TestWithParam<redirect_case> {};
+
+TEST_P(SameShiftRedirect, CopyIndexMustFit) {
+  const redirect_case &c = GetParam();
+  core_setup();
+  std::vector<ev> v = {note(60, 48), mend(), note(61, 48), mend(), note(62, 48), mend()};
+  for (int i = 0; i < c.filler; ++i) v.push_back(mend());
+  v.push_back(same(1));
+  v.push_back(same(1));
+  lay(0, v);
+  std::vector<ev> before = events_of(0);
+  take_output();
+  int r = same_shift(8, 1, c.n);
+  std::vector<ev> got = events_of(0);
+  if (c.want < 0) {
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(got, before);
+    EXPECT_NE(take_output().find("Track buffer exhausted."), std::string::npos);
+    return;
+  }
+  ASSERT_EQ(r, 0);
+  // The first reference became the measure, the second points at it.
+  std::size_t at = 6 + static_cast<std::size_t>(c.filler);
+  ASSERT_EQ(got.size(), at + 4);
+  EXPECT_EQ(got[at], note(61, 48));
+  EXPECT_EQ(got[at + 1], mend());
+  EXPECT_EQ(got[at + 2], same(c.want));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SameShiftRedirect,
+                         ::testing::Values(redirect_case{100, 1, 102}, redirect_case{1021, 1, 1023},
+                                           redirect_case{1022, 1, -1}, redirect_case{1022, 2, 1023},
+                                           redirect_case{1500, 1, -1}));
+
+TEST(SameShift, NoRoomForTheExpansionChangesNothing) {
+  core_setup(1);  // tracks of 1 KB
+  // A reference to the measure about to be deleted is expanded into a copy
+  // of its 100 events, which the 1 KB track cannot take.
+  std::vector<ev> v = {note(60, 48), mend()};
+  for (int i = 0; i < 100; ++i) v.push_back(note(61, 1));
+  for (int i = 0; i < 140; ++i) v.push_back(mend());
+  v.push_back(same(1));
+  lay(0, v);
+  std::vector<ev> before = events_of(0);
+  take_output();
+  EXPECT_EQ(same_shift(8, 1, 1), -1);
+  EXPECT_EQ(events_of(0), before);
+}
+
+}  // namespace
