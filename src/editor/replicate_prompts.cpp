@@ -48,9 +48,10 @@ struct prompt {
   bool asked(int f) const { return (f != F_TRACK || !all) && (f != F_END || with_end); }
 };
 
+// A value as its field shows it (0 as an empty field).
 void show_value(const prompt &p, int f, const rep_values &v) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", v.*fields[f].value);
+  char text[16] = "";
+  if (v.*fields[f].value) std::snprintf(text, sizeof text, "%d", v.*fields[f].value);
   tdis(p.col(f), MSG_ROW, text, fields[f].width, -1);
 }
 
@@ -74,7 +75,7 @@ bool ask(const prompt &p, rep_values *v) {
       continue;
     }
     _iocs_b_locate(p.col(f), MSG_ROW);
-    int x = vinput(v->*fields[f].value, 0x800 | fields[f].width);
+    int x = vinput(v->*fields[f].value, fields[f].width);
     ed_sync_shift();
     if (es) {
       show_value(p, f, *v);

@@ -20,6 +20,9 @@ namespace quil {
 
 namespace {
 
+// CTRL with "^" and "]" type these characters (the key number may be 0).
+constexpr int CH_CTRL_CARET = 0x1E, CH_CTRL_BRACKET = 0x1D;
+
 // The name on the message line without its trailing blanks.
 void show_name(const char *name) {
   char text[32];
@@ -112,10 +115,10 @@ int ed_util_key(int c, int k) {
     replicate(pos, s & SFT_SHIFT ? 1 : 0);
   } else if (c == 'T') {
     replicate2(pos, s & SFT_SHIFT ? 1 : 0);
-  } else if (k == XK_CARET && (s & SFT_CTRL) && !(s & SFT_SHIFT)) {
+  } else if (c == CH_CTRL_CARET || (k == XK_CARET && (s & SFT_CTRL) && !(s & SFT_SHIFT))) {
     same_extract_key();
     return 1;
-  } else if (k == XK_CLOSE_BRACKET && (s & SFT_CTRL)) {
+  } else if (c == CH_CTRL_BRACKET || (k == XK_CLOSE_BRACKET && (s & SFT_CTRL))) {
     int r = find_rep(pos);
     if (r >= 0) ed_show_found(r);
     return 1;
