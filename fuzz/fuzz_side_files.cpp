@@ -1,7 +1,8 @@
 // Arbitrary bytes read as every kind of side file, each both as given and
 // behind its identification text: track, part, rhythm assignment, user
 // exclusive set and single message, CM6 and GSD files. A track that loads is
-// listed as text, saved and loaded again. No input may crash, hang, read out
+// listed as text, saved and loaded again; a part that loads is inserted into
+// the track as the editor inserts it. No input may crash, hang, read out
 // of bounds or leave the track area broken.
 #include <signal.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "core/song_store.h"
 #include "core/work_area.h"
 #include "editor/part_text.h"
+#include "editor/track_editor.h"
 #include "files/side_files.h"
 
 using namespace quil;
@@ -110,6 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     int n = part_load(in.c_str());
     if (n > PART_MAX || (n > 0 && n % 4)) __builtin_trap();
     if (n >= 0 && part_save(path("out").c_str(), n) == 0 && part_load(path("out").c_str()) != n) __builtin_trap();
+    if (n > 0) {
+      // Inserted as the track editor does, its references checked.
+      int pos = size > 1 ? (data[1] % (tr_len[track] / 4)) * 4 : 0;
+      if (ed_insert(pos, part_buf, n) == 0) same_check(pos, n);
+      check();
+    }
 
     put(withid ? ident("QuilV2.0R_ASS\r\n", 16) : "", data, size);
     ras_load(in.c_str());
