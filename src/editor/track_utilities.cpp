@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/iocs.h"
+#include "console/key_calls.h"
 #include "console/key_tables.h"
 #include "core/event_model.h"
 #include "core/message.h"
@@ -47,11 +48,13 @@ bool ramp_key(int pos, const u8 *e, const u8 *f) {
   return ramp_write(pos, r, k) == 0;
 }
 
-// "1" white keys only, "2" every semitone, 0 after ESC.
+// "1" white keys only, "2" every semitone, 0 after ESC; a key typed ahead
+// counts.
 int glide_mode() {
   msg("Mode: (w=1/w+b=2)");
   for (;;) {
-    int c = inkey2();
+    key_wait();
+    int c = _dos_inpout(0xFF) & 0xFF;
     if (c == CH_ESC) return 0;
     if (c == '1' || c == '2') return c - '0';
   }
