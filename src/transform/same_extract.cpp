@@ -20,12 +20,9 @@ int same_meas_extr(int t, int pos, int len) {
   // A reference that closed the run before it becomes a measure end there.
   const u8 *ev = trk[t];
   int lead = pos > 0 && ev[pos] == EV_SAME_MEASURE && ev[pos - EVENT] <= EV_LAST_INNER ? EVENT : 0;
+  // The work buffer is larger than a track: a result that filled it does
+  // not fit the track either.
   int grown = tr_len[t] - len + lead + n;
-  // A work buffer filled to its end may have lost events.
-  if (n >= work_size || grown > TRACK_SIZE) {
-    msg("Track buffer exhausted.");
-    return 1;
-  }
   if (size_change(t, grown) != 0) return 1;
   u8 *e = trk[t];
   std::memmove(e + pos + lead + n, e + pos + len, static_cast<std::size_t>(tr_len[t] - pos - len));

@@ -61,13 +61,15 @@ TEST(Replicate, MeasuresOfAnotherTrackInFrontOfTheCursor) {
 
 TEST(Replicate, AllTracksIntoThemselves) {
   setup();
-  lay(0, {note(60, 48), mend(), note(61, 48), mend()});
+  lay(0, {note(60, 48), note(59, 48), mend(), note(61, 48), note(62, 48), mend()});
   lay(1, {note(70, 48)});  // one measure, closed by the end event
   lay(3, {note(40, 48), mend(), note(41, 48), mend(), same(1)});
   track = 0;
-  // TOP 1 - END 1 once, at measure 2 of each track; track 2 is empty.
-  ASSERT_EQ(replicate_run(8, 1, values(1, 1, 1, 1, 0)), 0);
-  EXPECT_EQ(body(0), (std::vector<ev>{note(60, 48), mend(), note(60, 48), mend(), note(61, 48), mend()}));
+  // TOP 1 - END 1 once, at the start of the cursor's measure 2 in each
+  // track; track 2 is empty.
+  ASSERT_EQ(replicate_run(16, 1, values(1, 1, 1, 1, 0)), 0);
+  EXPECT_EQ(body(0), (std::vector<ev>{note(60, 48), note(59, 48), mend(), note(60, 48), note(59, 48), mend(),
+                                      note(61, 48), note(62, 48), mend()}));
   EXPECT_EQ(body(1), (std::vector<ev>{note(70, 48), note(70, 48), mend()}));
   EXPECT_EQ(body(2), std::vector<ev>{});
   EXPECT_EQ(body(3), (std::vector<ev>{note(40, 48), mend(), note(40, 48), mend(), note(41, 48), mend(), same(2)}));
@@ -108,6 +110,20 @@ TEST(Replicate, FullTrackRefusesAndChangesNothing) {
   EXPECT_NE(take_output().find("Track buffer exhausted."), std::string::npos);
   EXPECT_EQ(track_events(0), before);
   EXPECT_EQ(track, 0);
+}
+
+TEST(Replicate, MeasuresThatDoNotFitTheCopyBufferAreRefused) {
+  setup(1);  // tracks and the copy buffer of 1 KB
+  // 100 references to a measure of two notes: 300 events written out.
+  std::vector<ev> v = {note(60, 24), note(62, 24), mend()};
+  for (int i = 0; i < 100; ++i) v.push_back(same(0));
+  lay(1, v);
+  lay(0, {note(48, 48), mend()});
+  std::vector<ev> before = track_events(0);
+  take_output();
+  EXPECT_EQ(replicate_run(0, 0, values(2, 1, 200, 1, 0)), 1);
+  EXPECT_NE(take_output().find("Track buffer exhausted."), std::string::npos);
+  EXPECT_EQ(track_events(0), before);
 }
 
 TEST(Replicate, EmptySourceDoesNothing) {
