@@ -1,7 +1,9 @@
 // The track editor's work per key on a full 64 KB track: a window redraw
 // (measure and step numbers found from the start), the measure shift of an
 // insertion near the track start, and the copy buffer fill; and the check
-// of every same-measure reference when the editor opens a 256 KB track.
+// of every same-measure reference when the editor opens a 256 KB track; the
+// companion of a repeat across the whole track, and R copying one measure
+// 200 times in front of a quarter-full track's references.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -11,6 +13,7 @@
 #include "core/event_model.h"
 #include "core/settings.h"
 #include "core/song_store.h"
+#include "editor/editor_utilities.h"
 #include "editor/track_editor.h"
 #include "editor/track_screen.h"
 #include "transform/same_shift.h"
@@ -127,5 +130,35 @@ void BM_reference_check_60000_references(benchmark::State &state) {
   for (auto _ : state) benchmark::DoNotOptimize(same_check(0, tr_len[0]));
 }
 BENCHMARK(BM_reference_check_60000_references)->Unit(benchmark::kMillisecond);
+
+void BM_find_rep_across_the_track(benchmark::State &state) {
+  make_track(true);
+  s_track[0] = 0xF9;
+  s_track[FULL - 2 * EVENT] = 0xF8;
+  for (auto _ : state) benchmark::DoNotOptimize(find_rep(0));
+}
+BENCHMARK(BM_find_rep_across_the_track)->Unit(benchmark::kMicrosecond);
+
+// The track cut to its first quarter, with room to grow to a full track.
+void quarter_track() {
+  make_track(false);
+  constexpr int END = FULL / 4 & ~(EVENT - 1);
+  std::memset(s_track.data() + END, 0, EVENT);
+  s_track[END] = 0xFE;
+  tr_len[0] = END + EVENT;
+}
+
+void BM_replicate_one_measure_200_times(benchmark::State &state) {
+  rep_values v;
+  v.times = 200;
+  for (auto _ : state) {
+    state.PauseTiming();
+    quarter_track();
+    state.ResumeTiming();
+    replicate_run(0, 0, v);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_replicate_one_measure_200_times)->Unit(benchmark::kMillisecond);
 
 }  // namespace
