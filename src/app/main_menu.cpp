@@ -19,6 +19,8 @@
 #include "play/play_prep.h"
 #include "special/exclusive.h"
 #include "special/input_monitor.h"
+#include "special/module_screens.h"
+#include "special/rhythm_assign.h"
 #include "tracks/track_list.h"
 #include "ui/toolkit_keys.h"
 #include "ui/toolkit_screen.h"
@@ -66,10 +68,12 @@ bool run(int i, int shift) {
       else trk_set(1);
       break;
     case M_USER_EXC: user_exc_as(0); break;
-    // The recording filter (rec_filter), the assignment screens (part_as,
-    // rhy_as) and module control (cm64_con, gsd_con) are not built yet:
-    // these commands do nothing until then.
-    case M_FILTER: case M_PART: case M_RHY: case M_CM64: case M_SC55: break;
+    // The recording filter (rec_filter) and the part assignment (part_as)
+    // are not built yet: these commands do nothing until then.
+    case M_FILTER: case M_PART: break;
+    case M_RHY: rhy_as(); break;
+    case M_CM64: cm64_con(); break;
+    case M_SC55: gsd_con(); break;
     case M_TIMEKEY: beat_set(); break;
     case M_TITLE: title_ed(shift); break;
     case M_MEMO: memo_ed(shift); break;

@@ -31,29 +31,31 @@ void trns_check() {
   for (int t = 0; t < USER_TIMBRES; ++t) tim_sent[t] = timbre_empty(t) || timbre_selected(t) ? 1 : 0;
 }
 
+const char *cm6_tone_text(char letter, int number, int record) {
+  static char text[32];
+  std::snprintf(text, sizeof text, "%03d %-10.14s", (number + 1) % 1000, tim_names(record));
+  text[0] = letter;
+  return text;
+}
+
 const char *cm6_tone_name(int kind, int index) {
   static char text[32];
-  int letter, number, record;
+  const char *t;
   if (kind == 0) {
     const u8 *e = cm6 + CM6_LA_PATCHES + LA_PATCH_SIZE * (index & 127);
-    letter = e[0] & 3;
-    number = e[1] & 63;
-    record = 64 * letter + number;
+    if (e[0] > 3 || e[1] > 63) t = nullptr;
+    else t = cm6_tone_text("ABIR"[e[0]], e[1], 64 * e[0] + e[1]);
   } else if (kind == 1) {
     const u8 *e = cm6 + CM6_PCM_PATCHES + PCM_PATCH_SIZE * (index & 127);
-    int bank = e[0] & 1;
-    letter = 4 + bank;
-    number = e[1] & 127;
-    record = 256 + 128 * bank + number;
+    if (e[0] > 1 || e[1] > 127) t = nullptr;
+    else t = cm6_tone_text(e[0] ? 'C' : 'I', e[1], 256 + 128 * e[0] + e[1]);
   } else {
-    if (index < 0 || index >= RHYTHM_KEYS) index = 0;
-    int timbre = cm6[CM6_RHYTHM + RHYTHM_KEY_SIZE * index] & 127;
-    letter = 2 + timbre / 64;
-    number = timbre % 64;
-    record = 128 + timbre;
+    int timbre = index >= 0 && index < RHYTHM_KEYS ? cm6[CM6_RHYTHM + RHYTHM_KEY_SIZE * index] : 255;
+    if (timbre == NO_TIMBRE) t = "--- none";
+    else if (timbre > NO_TIMBRE) t = nullptr;
+    else t = cm6_tone_text(timbre < 64 ? 'I' : 'R', timbre % 64, 128 + timbre);
   }
-  std::snprintf(text, sizeof text, "%03d %-10.14s", number + 1, tim_names(record));
-  text[0] = "ABIRIC"[letter];
+  std::snprintf(text, sizeof text, "%-14s", t ? t : "?");
   return text;
 }
 

@@ -46,6 +46,11 @@ extern u8 tim_sent[USER_TIMBRES];
 // form (internal tones, then the card) when the module kind is a CM-64.
 void cminit();
 void gsinit();
+// One entry back to its default: LA patch p, PCM patch p (0-127), rhythm
+// key k (0-84: level 100, reverb on, the drum sound of its key or none).
+void cm6_la_default(int p);
+void cm6_pcm_default(int p);
+void cm6_rhythm_default(int k);
 
 // User timbre t (0-63) has no name and its check bytes are those of a
 // cleared timbre.
@@ -60,7 +65,12 @@ void trns_check();
 // key (kind 2, 0-84) index selects: the tone number within its group (from 1)
 // in three digits, the first replaced by the group letter (A, B preset, I
 // user, R rhythm; I internal, C card for PCM), a blank and the tone name
-// padded to ten characters. The text is in a static buffer.
+// padded to ten characters. A tone byte out of its range (from a file) gives
+// "?"; a rhythm key without a timbre (127) gives "--- none". The text is in
+// a static buffer.
 const char *cm6_tone_name(int kind, int index);
+// The text of one tone as cm6_tone_name writes it: letter, number (0-based)
+// and the tone-name record that names it. The text is in a static buffer.
+const char *cm6_tone_text(char letter, int number, int record);
 
 }  // namespace quil

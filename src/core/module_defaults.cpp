@@ -143,6 +143,37 @@ const u8 gsd_data[5] = {0x41, 0x10, 0x42, 0x12, 0};
 
 }  // namespace
 
+void cm6_la_default(int p) {
+  if (p < 0 || p >= PATCHES) return;
+  const u8 patch[LA_PATCH_SIZE] = {static_cast<u8>(p / 64), static_cast<u8>(p % 64), 24, 50, 12, 0, 1, 0};
+  std::memcpy(cm6 + CM6_LA_PATCHES + LA_PATCH_SIZE * p, patch, LA_PATCH_SIZE);
+}
+
+void cm6_pcm_default(int p) {
+  if (p < 0 || p >= PATCHES) return;
+  u8 bank = 0, number = static_cast<u8>(p);
+  if ((mdlflag & 3) == 1) {
+    bank = p >= 64 ? 1 : 0;
+    number = p >= 64 ? static_cast<u8>(p - 64) : pcmpat[p];
+  }
+  const u8 patch[PCM_PATCH_SIZE] = {bank, number, 12, 50, 12, 0, 127, 0, 1, 15, 64, 64, 50, 0, 0, 0, 2, 4, 12};
+  std::memcpy(cm6 + CM6_PCM_PATCHES + PCM_PATCH_SIZE * p, patch, PCM_PATCH_SIZE);
+}
+
+void cm6_rhythm_default(int k) {
+  if (k < 0 || k >= RHYTHM_KEYS) return;
+  u8 *e = cm6 + CM6_RHYTHM + RHYTHM_KEY_SIZE * k;
+  e[0] = NO_TIMBRE;
+  e[1] = 100;
+  e[2] = 7;
+  e[3] = 1;
+  for (const rhythm_key &r : rsetup)
+    if (r.key - RHYTHM_FIRST_KEY == k) {
+      e[0] = static_cast<u8>(64 + r.tone);
+      e[2] = r.pan;
+    }
+}
+
 void cminit() {
   cm6_info(cm6 + CM6_HEADER);
   std::memset(cm6 + CM6_COMMENT, ' ', 64);
@@ -158,33 +189,9 @@ void cminit() {
   pcm_tmp(cm6 + CM6_PCM_PATCH_TEMP);
   std::memcpy(cm6 + CM6_PCM_SYSTEM, pcm_sys, sizeof pcm_sys);
 
-  for (int p = 0; p < PATCHES; ++p) {
-    const u8 patch[LA_PATCH_SIZE] = {static_cast<u8>(p / 64), static_cast<u8>(p % 64), 24, 50, 12, 0, 1, 0};
-    std::memcpy(cm6 + CM6_LA_PATCHES + LA_PATCH_SIZE * p, patch, LA_PATCH_SIZE);
-  }
-  bool cm64 = (mdlflag & 3) == 1;
-  for (int p = 0; p < PATCHES; ++p) {
-    u8 bank = 0, number = static_cast<u8>(p);
-    if (cm64) {
-      bank = p >= 64 ? 1 : 0;
-      number = p >= 64 ? static_cast<u8>(p - 64) : pcmpat[p];
-    }
-    const u8 patch[PCM_PATCH_SIZE] = {bank, number, 12, 50, 12, 0, 127, 0, 1, 15, 64, 64, 50, 0, 0, 0, 2, 4, 12};
-    std::memcpy(cm6 + CM6_PCM_PATCHES + PCM_PATCH_SIZE * p, patch, PCM_PATCH_SIZE);
-  }
-
-  for (int k = 0; k < RHYTHM_KEYS; ++k) {
-    u8 *e = cm6 + CM6_RHYTHM + RHYTHM_KEY_SIZE * k;
-    e[0] = NO_TIMBRE;
-    e[1] = 100;
-    e[2] = 7;
-    e[3] = 1;
-  }
-  for (const rhythm_key &r : rsetup) {
-    u8 *e = cm6 + CM6_RHYTHM + RHYTHM_KEY_SIZE * (r.key - RHYTHM_FIRST_KEY);
-    e[0] = static_cast<u8>(64 + r.tone);
-    e[2] = r.pan;
-  }
+  for (int p = 0; p < PATCHES; ++p) cm6_la_default(p);
+  for (int p = 0; p < PATCHES; ++p) cm6_pcm_default(p);
+  for (int k = 0; k < RHYTHM_KEYS; ++k) cm6_rhythm_default(k);
 
   std::memset(cm6 + CM6_TIMBRES, 0, USER_TIMBRES * TIMBRE_SIZE);
   for (int k = 0; k < USER_TIMBRES; ++k) std::memset(tim_name[128 + k], 0, sizeof tim_name[0]);

@@ -3,6 +3,7 @@
 // path goes to the program in QUIL_RCD_FILE, and what the program leaves in
 // the file is taken back into the data buffer.
 #pragma once
+#include "core/types.h"
 
 namespace quil {
 
@@ -23,5 +24,14 @@ int work_file_write(work_file *w, bool track);
 int work_file_take(work_file *w);
 // Removes the file and its folder.
 void work_file_remove(work_file *w);
+
+// The same for any image: writes len bytes into a new private folder as the
+// file name, its path given to the program in the environment variable var.
+// 0, or -1 with "Cannot write file." (nothing left behind).
+int work_file_put(work_file *w, const char *name, const char *var, const u8 *bytes, long len);
+// What the program left in the file, when it still has len bytes: 1 when
+// they differ from bytes (and are now in bytes), 0 when unchanged; -1 with a
+// message when the file cannot be read or has another size (bytes unchanged).
+int work_file_get(work_file *w, u8 *bytes, long len);
 
 }  // namespace quil

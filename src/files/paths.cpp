@@ -76,6 +76,13 @@ const char *path_last(const char *name) {
   return slash ? slash + 1 : name;
 }
 
+const char *name_last(const char *name) {
+  const char *last = name;
+  for (const char *p = name; *p; ++p)
+    if (*p == '/' || *p == '\\' || *p == ':') last = p + 1;
+  return last;
+}
+
 bool data_folder_name(char *dst, const char *name) {
   std::size_t len = std::strlen(s_quil_default_path);
   const char *sep = len > 0 && s_quil_default_path[len - 1] == '/' ? "" : "/";

@@ -9,6 +9,9 @@ void path_cut(char *dir, char *path);
 void str_change(char *path);
 // The last path component of name (the text after its last "/").
 const char *path_last(const char *name);
+// The last component of a file name a song or a file may give in any form:
+// the text after its last "/", "\" or drive colon.
+const char *name_last(const char *name);
 // dst (PATH_SIZE bytes) <- the default data folder, "/" unless it ends in
 // one, and the last component of name; false when that does not fit.
 bool data_folder_name(char *dst, const char *name);

@@ -29,9 +29,7 @@ void load_control_file(char *name, int (*loader)(const char *), const char *dir)
   if (!name[0]) return;
   // Only the last component of the name counts, whatever separators or
   // drive prefix the song gave it.
-  const char *last = name;
-  for (const char *p = name; *p; ++p)
-    if (*p == '/' || *p == '\\' || *p == ':') last = p + 1;
+  const char *last = name_last(name);
   char full[PATH_SIZE * 2];
   bool usable = *last && std::strcmp(last, ".") != 0 && std::strcmp(last, "..") != 0;
   // The reader's own words give way to the name; the song's notices and
