@@ -68,6 +68,29 @@ TEST_F(ModuleData, Cm64DefaultsAreTheModulesSevenBitTables) {
   }
 }
 
+// One entry back to its default gives what the whole initialisation gives.
+TEST_F(ModuleData, OneEntryBackToItsDefault) {
+  for (int kind : {1, 2}) {
+    SCOPED_TRACE(kind);
+    mdlflag = kind;
+    cminit();
+    std::vector<u8> want(cm6, cm6 + CM6_SIZE);
+    struct area {
+      int offset, size, count;
+      void (*reset)(int);
+    };
+    const area areas[] = {{2612, 8, 128, cm6_la_default}, {20146, 19, 128, cm6_pcm_default},
+                          {304, 4, 85, cm6_rhythm_default}};
+    for (const area &a : areas) {
+      std::memset(cm6 + a.offset, 0x55, static_cast<std::size_t>(a.size * a.count));
+      for (int i = 0; i < a.count; ++i) a.reset(i);
+      a.reset(-1);
+      a.reset(a.count);
+    }
+    EXPECT_TRUE(std::vector<u8>(cm6, cm6 + CM6_SIZE) == want);
+  }
+}
+
 TEST_F(ModuleData, GsDefaultsAreSevenBitBlocks) {
   std::memset(gsd, 0xEE, GSD_SIZE);
   gsinit();
@@ -129,6 +152,14 @@ TEST_F(ModuleData, ToneTextsOfPatchesAndRhythmKeys) {
       {1, 1, 1, 127, "C28 Card Tone 128"},
       {2, 0, 9, 0, "I10 My Timbre "},
       {2, 1, 65, 0, "R02 Acou SD   "},
+      // Bytes out of their range (from a file) and a rhythm key without a
+      // timbre.
+      {0, 5, 4, 1, "?             "},
+      {0, 6, 0, 64, "?             "},
+      {1, 2, 2, 0, "?             "},
+      {1, 3, 0, 128, "?             "},
+      {2, 2, 127, 0, "--- none      "},
+      {2, 3, 128, 0, "?             "},
   };
   for (const text_case &c : cases) {
     SCOPED_TRACE(c.want);
