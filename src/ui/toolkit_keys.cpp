@@ -89,6 +89,9 @@ int inkey3() {
     }
     if (code) {
       snsclr();
+      // The polls of this pass found the key; the core is busy with it, not
+      // waiting for the next one.
+      XQuil_core_active();
       return code + shift * 256;
     }
     sleep_ms(POLL_MS);

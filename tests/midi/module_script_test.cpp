@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,24 +12,6 @@
 
 namespace quil::test {
 namespace {
-
-// The MIDI lines of the output ("port time bytes"), split at the screens.
-std::vector<std::vector<std::string>> midi_parts(const std::string &out) {
-  std::vector<std::vector<std::string>> parts(1);
-  std::istringstream in(out);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line == "----") {
-      parts.emplace_back();
-      continue;
-    }
-    int port = 0;
-    long long us = 0;
-    std::string hex;
-    if (midi_line(line, &port, &us, &hex)) parts.back().push_back(std::to_string(port) + " " + hex);
-  }
-  return parts;
-}
 
 // Controller c with value 0 on the 16 channels of port 0, then of port 1.
 std::vector<std::string> on_all_channels(const char *c) {

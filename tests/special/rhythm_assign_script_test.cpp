@@ -175,22 +175,14 @@ TEST(RhythmAssignScript, AnExchangeAloneRewritesNothing) {
   EXPECT_EQ(saved[0x214 + 32], 38);
 }
 
-// The MIDI lines printed between the first screen and the next one, the
-// controllers of the silencing before a sound test left out.
+// The MIDI lines after the first screen, the controllers of the silencing
+// before a sound test left out.
 std::vector<std::string> midi_after_screen(const std::string &out) {
   std::vector<std::string> v;
-  std::size_t from = out.find("\n----\n");
-  if (from == std::string::npos) return v;
-  std::size_t pos = from + 6, to = out.find("\n----\n", pos);
-  while (pos < to) {
-    std::size_t end = out.find('\n', pos);
-    std::string line = out.substr(pos, end - pos);
-    int port = 0;
-    long long us = 0;
-    std::string hex;
-    if (midi_line(line, &port, &us, &hex) && hex[0] != 'B') v.push_back(std::to_string(port) + " " + hex);
-    pos = end + 1;
-  }
+  auto parts = midi_parts(out);
+  if (parts.size() < 2) return v;
+  for (const std::string &m : parts[1])
+    if (m[2] != 'B') v.push_back(m);
   return v;
 }
 

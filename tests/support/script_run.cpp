@@ -23,6 +23,26 @@ bool midi_line(const std::string &line, int *port, long long *us, std::string *h
   return true;
 }
 
+std::vector<std::vector<std::string>> midi_parts(const std::string &out) {
+  std::vector<std::vector<std::string>> parts(1);
+  std::size_t pos = 0;
+  while (pos < out.size()) {
+    std::size_t end = out.find('\n', pos);
+    if (end == std::string::npos) end = out.size();
+    std::string line = out.substr(pos, end - pos);
+    pos = end + 1;
+    if (line == "----") {
+      parts.emplace_back();
+      continue;
+    }
+    int port = 0;
+    long long us = 0;
+    std::string hex;
+    if (midi_line(line, &port, &us, &hex)) parts.back().push_back(std::to_string(port) + " " + hex);
+  }
+  return parts;
+}
+
 std::vector<std::vector<std::string>> screens_of(const std::string &out) {
   std::vector<std::string> lines;
   std::size_t pos = 0;

@@ -17,6 +17,10 @@ run_result run_script(const std::string &script, const std::vector<std::string> 
 // true and its parts, or false for any other line.
 bool midi_line(const std::string &line, int *port, long long *us, std::string *hex);
 
+// The midi command's lines of an output as "port bytes", split at the
+// screens: part 0 before the first screen, part i after screen i.
+std::vector<std::vector<std::string>> midi_parts(const std::string &out);
+
 // The screens in a quil2-script output, in order: each the 32 lines printed
 // before a "----" line.
 std::vector<std::vector<std::string>> screens_of(const std::string &out);
