@@ -236,10 +236,10 @@ int tone_patch(int kind) {
 }
 
 void card_select() {
-  constexpr int COL = 40, FIRST = 11, CARDS = 17;
-  clear_area(COL - 1, 8, 96 - COL + 1, 29);
-  box(COL * 8 - 12, y_of(8) + 4, 767, y_of(29) + 10, 14, 0xFFFF);
-  sdis(COL, y_of(9), " PCM CARD SELECTER", 30, 15, 14);
+  constexpr int COL = 40, TOP = 9, FIRST = 12, CARDS = 17;
+  clear_area(COL - 2, TOP, 96 - COL + 2, 29);
+  box(COL * 8 - 12, y_of(TOP) + 4, 767, y_of(29) + 10, 14, 0xFFFF);
+  sdis(COL, y_of(TOP + 1), " PCM CARD SELECTER", 30, 15, 14);
   auto show = [&](int n, bool current) {
     char text[80];
     const char *name = card_name[n][0] ? card_name[n] : (n == 0 ? "NO CARD" : "");
@@ -262,7 +262,7 @@ void card_select() {
       break;
     }
   }
-  clear_area(COL - 2, 8, 96 - COL + 2, 29);
+  clear_area(COL - 2, TOP, 96 - COL + 2, 29);
 }
 
 }  // namespace quil::cm64
