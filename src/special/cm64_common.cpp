@@ -25,7 +25,8 @@ void clear_area(int col, int first, int cols, int last) {
 }
 
 void page_start(const char *title) {
-  clear_area(0, 5, TEST_BOX_COL - 1, TEST_BOX_LAST_ROW);
+  // From row 4: a label of row 5 fills the dot row above it too.
+  clear_area(0, 4, TEST_BOX_COL - 1, TEST_BOX_LAST_ROW);
   clear_area(0, TEST_BOX_LAST_ROW + 1, 96, 30);
   sdis(1, y_of(5), title, 20, 15, 8);
 }
