@@ -13,9 +13,11 @@ struct module_editor_run {
 };
 
 // Runs command with the size bytes of image in the file name, its path in
-// the environment variable var; the text screen shows the program's output
-// from row 0. The image is taken back only when the command ran and exited
-// (status 0 or more) leaving a file of the same size; otherwise it stays.
+// the environment variable var. The program has the text screen (label bar
+// cleared, palettes off) for its output; a status above 0 waits for RET;
+// then the text is cleared and the palettes are on again. The image is taken
+// back only when the command ran and exited (status 0 or more) leaving a file
+// of the same size; otherwise it stays.
 module_editor_run module_editor(const char *command, const char *name, const char *var, u8 *image, long size);
 
 }  // namespace quil

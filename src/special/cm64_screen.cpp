@@ -104,13 +104,7 @@ void timbre_editor() {
   }
   msg_clr();
   tim_buf_trns();
-  fnc_dis(-1);
-  tpl(0);
-  dpl(0);
   module_editor_run r = module_editor("te.x -i", "control.cm6", "QUIL_CM6_FILE", cm6, CM6_SIZE);
-  if (r.status > 0) key_pause();
-  tpl(1);
-  dpl(1);
   if (r.taken) {
     // The names stay the editor's own, whatever the work area holds.
     tim_name_read();

@@ -1,6 +1,5 @@
 // The GS controller: the GS image goes to the external editor "ge.x" and
 // comes back from it; the core does not look inside it.
-#include "console/iocs.h"
 #include "core/message.h"
 #include "core/module_data.h"
 #include "core/process.h"
@@ -9,9 +8,6 @@
 #include "midi/module_control.h"
 #include "song/song_screen.h"
 #include "special/module_screens.h"
-#include "ui/toolkit_labels.h"
-#include "ui/toolkit_screen.h"
-#include "ui/yes_no.h"
 
 namespace quil {
 
@@ -19,14 +15,7 @@ void gsd_con() {
   all_note_off(0);
   msg_clr();
   gsd_buf_trns();
-  fnc_dis(-1);
-  tpl(0);
-  dpl(0);
   module_editor_run r = module_editor("ge.x", "control.gsd", "QUIL_GSD_FILE", gsd, GSD_SIZE);
-  if (r.status > 0) key_pause();
-  _iocs_b_clr_al();
-  tpl(1);
-  dpl(1);
   // The image comes back, the file name stays as it was.
   if (r.taken) gsd_buf_trns();
   if (r.status == EXE_CANNOT_RUN) msg("Cannot execute: GE.x");

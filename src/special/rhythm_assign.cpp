@@ -221,21 +221,12 @@ void exchange(int i, u8 *start) {
 
 char ras_name[PATH_SIZE];
 
-void load_file() {
+// L and S: a rhythm assignment file read or written.
+void ras_file(bool save) {
   file_choice c;
-  if (!choose_file(&c, ras_name, prt_path, RAS_KIND)) return;
-  msg("Loading Rhythm assign file");
-  if (ras_load(c.path) != 0) return;
-  msg_clr();
-  std::snprintf(ras_name, sizeof ras_name, "%s", c.name);
-  follow_dir(prt_path, c);
-}
-
-void save_file() {
-  file_choice c;
-  if (!choose_file(&c, ras_name, prt_path, FSEL_SAVE | RAS_KIND)) return;
-  msg("Saving Rhythm assign file");
-  if (ras_save(c.path) != 0) return;
+  if (!choose_file(&c, ras_name, prt_path, save ? FSEL_SAVE | RAS_KIND : RAS_KIND)) return;
+  msg(save ? "Saving Rhythm assign file" : "Loading Rhythm assign file");
+  if ((save ? ras_save(c.path) : ras_load(c.path)) != 0) return;
   msg_clr();
   std::snprintf(ras_name, sizeof ras_name, "%s", c.name);
   follow_dir(prt_path, c);
@@ -378,10 +369,10 @@ void rhy_as() {
         show_all();
         break;
       case 'L':
-        load_file();
+        ras_file(false);
         show_all();
         break;
-      case 'S': save_file(); break;
+      case 'S': ras_file(true); break;
       case K_ESC:
         if (leave(start)) {
           msg_clr();

@@ -18,16 +18,6 @@ namespace {
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
-std::string cells(const std::vector<std::string> &s, int row, int col, int width) {
-  return s.at(static_cast<std::size_t>(row)).substr(static_cast<std::size_t>(col), static_cast<std::size_t>(width));
-}
-
-std::string keys(const std::vector<std::string> &names) {
-  std::string s;
-  for (const std::string &k : names) s += "key " + k + "\nidle\n";
-  return s;
-}
-std::string field(const std::string &text) { return "type " + text + "\nkey RET\nidle\n"; }
 
 // A Roland data set to the CM-64: its address, its data bytes and whether
 // its checksum is right.
@@ -108,7 +98,7 @@ TEST(Cm64Script, EntrySendsTheCardPatchesWhenNoCm6FileIsLoaded) {
   for (bool with_song : {false, true}) {
     SCOPED_TRACE(with_song ? "the song's CM6 file" : "no CM6 file");
     cm64_setup s;
-    run_result r = run_script("idle\nmidi\nscreen\n" + keys({"c"}) + "midi\nscreen\n", s.args(with_song));
+    run_result r = run_script("idle\nmidi\nscreen\n" + press_keys({"c"}) + "midi\nscreen\n", s.args(with_song));
     ASSERT_EQ(r.status, 0) << r.out;
     auto parts = midi_parts(r.out);
     ASSERT_GE(parts.size(), 2u) << r.out;
@@ -145,7 +135,7 @@ TEST(Cm64Script, InitialiseThenSaveGivesTheDefaultImage) {
     SCOPED_TRACE(answer);
     cm64_setup s;
     std::string out = s.d.file("OUT.CM6");
-    run_result r = run_script("idle\n" + keys({"c", "F9", answer, "F7"}) + "file " + out + "\nidle\nscreen\n",
+    run_result r = run_script("idle\n" + press_keys({"c", "F9", answer, "F7"}) + "file " + out + "\nidle\nscreen\n",
                               s.args(true));
     ASSERT_EQ(r.status, 0) << r.out;
     std::string saved = file_bytes(out);
@@ -193,8 +183,8 @@ TEST(Cm64Script, LoadingACm6File) {
     SCOPED_TRACE(c.name);
     std::string out = base.d.file("OUT.CM6");
     std::remove(out.c_str());
-    run_result r = run_script("idle\n" + keys({"c"}) + "midi\nscreen\n" + keys({"F6"}) + c.answer + "idle\nscreen\n" +
-                                  "midi\n" + keys({"F7"}) + "file " + out + "\nidle\n",
+    run_result r = run_script("idle\n" + press_keys({"c"}) + "midi\nscreen\n" + press_keys({"F6"}) + c.answer + "idle\nscreen\n" +
+                                  "midi\n" + press_keys({"F7"}) + "file " + out + "\nidle\n",
                               base.args(true));
     ASSERT_EQ(r.status, 0) << r.out;
     auto screens = screens_of(r.out);
@@ -223,37 +213,37 @@ TEST(Cm64Script, AnEditSendsOneDataSet) {
     std::vector<int> data;  // empty: nothing is sent
   };
   const edit_case cases[] = {
-      {"LA key shift +5", keys({"F2", "TAB", "RET"}), field("5"), roland(5, 0, 0), {0, 0, 29, 50, 12, 0, 1, 0}},
-      {"LA key shift out of range", keys({"F2", "TAB", "RET"}), field("30"), 0, {}},
-      {"LA fine tune of patch 3", keys({"F2", "DOWN", "DOWN", "TAB", "DOWN", "RET"}), field("-10"), roland(5, 0, 16),
+      {"LA key shift +5", press_keys({"F2", "TAB", "RET"}), answer_field("5"), roland(5, 0, 0), {0, 0, 29, 50, 12, 0, 1, 0}},
+      {"LA key shift out of range", press_keys({"F2", "TAB", "RET"}), answer_field("30"), 0, {}},
+      {"LA fine tune of patch 3", press_keys({"F2", "DOWN", "DOWN", "TAB", "DOWN", "RET"}), answer_field("-10"), roland(5, 0, 16),
        {0, 2, 24, 40, 12, 0, 1, 0}},
-      {"LA assign mode from its list", keys({"F2", "TAB", "UP", "UP", "RET"}), keys({"DOWN", "DOWN", "RET"}),
+      {"LA assign mode from its list", press_keys({"F2", "TAB", "UP", "UP", "RET"}), press_keys({"DOWN", "DOWN", "RET"}),
        roland(5, 0, 0), {0, 0, 24, 50, 12, 2, 1, 0}},
-      {"LA patch 65 on the second page", keys({"F2", "ROLLUP", "TAB", "RET"}), field("-24"), roland(5, 4, 0),
+      {"LA patch 65 on the second page", press_keys({"F2", "ROLLUP", "TAB", "RET"}), answer_field("-24"), roland(5, 4, 0),
        {1, 0, 0, 50, 12, 0, 1, 0}},
-      {"LA tone from the list: user timbre 1", keys({"F2"}), keys({"RET", "RET"}), roland(5, 0, 0),
+      {"LA tone from the list: user timbre 1", press_keys({"F2"}), press_keys({"RET", "RET"}), roland(5, 0, 0),
        {2, 0, 24, 50, 12, 0, 1, 0}},
-      {"LA tone from the list: preset B 2", keys({"F2"}), keys({"RET", "LEFT", "DOWN", "RET"}), roland(5, 0, 0),
+      {"LA tone from the list: preset B 2", press_keys({"F2"}), press_keys({"RET", "LEFT", "DOWN", "RET"}), roland(5, 0, 0),
        {1, 1, 24, 50, 12, 0, 1, 0}},
-      {"PCM key shift -3", keys({"F3", "TAB", "RET"}), field("-3"), roland(0x51, 0, 0),
+      {"PCM key shift -3", press_keys({"F3", "TAB", "RET"}), answer_field("-3"), roland(0x51, 0, 0),
        {0, 0, 9, 50, 12, 0, 127, 0, 1, 15, 64, 64, 50, 0, 0, 0, 2, 4, 12}},
-      {"PCM tone from the card", keys({"F3", "DOWN"}), keys({"RET", "RIGHT", "DOWN", "DOWN", "RET"}),
+      {"PCM tone from the card", press_keys({"F3", "DOWN"}), press_keys({"RET", "RIGHT", "DOWN", "DOWN", "RET"}),
        roland(0x51, 0, 19), {1, 2, 12, 50, 12, 0, 127, 0, 1, 15, 64, 64, 50, 0, 0, 0, 2, 4, 12}},
-      {"rhythm key 24 level", keys({"F4", "RIGHT", "RET"}), field("80"), roland(3, 1, 0x10), {127, 80, 7, 1}},
-      {"rhythm key 25 pan", keys({"F4", "DOWN", "RIGHT", "RIGHT", "RET"}), field("-7"), roland(3, 1, 0x14),
+      {"rhythm key 24 level", press_keys({"F4", "RIGHT", "RET"}), answer_field("80"), roland(3, 1, 0x10), {127, 80, 7, 1}},
+      {"rhythm key 25 pan", press_keys({"F4", "DOWN", "RIGHT", "RIGHT", "RET"}), answer_field("-7"), roland(3, 1, 0x14),
        {127, 100, 0, 1}},
-      {"rhythm key 24 reverb off", keys({"F4", "LEFT", "LEFT", "LEFT", "LEFT", "LEFT"}), keys({"RET"}),
+      {"rhythm key 24 reverb off", press_keys({"F4", "LEFT", "LEFT", "LEFT", "LEFT", "LEFT"}), press_keys({"RET"}),
        roland(3, 1, 0x10), {127, 100, 7, 0}},
-      {"rhythm key timbre none", keys({"F4", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN",
+      {"rhythm key timbre none", press_keys({"F4", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN",
                                        "DOWN", "DOWN", "DOWN", "DOWN"}),
-       keys({"RET", "RIGHT", "UP", "RET"}), roland(3, 1, 0x10 + 4 * 13), {127, 100, 7, 1}},
-      {"SPACE puts a patch back", keys({"F2", "TAB", "RET"}) + field("5") + keys({"ESC"}), keys({"SPACE"}),
+       press_keys({"RET", "RIGHT", "UP", "RET"}), roland(3, 1, 0x10 + 4 * 13), {127, 100, 7, 1}},
+      {"SPACE puts a patch back", press_keys({"F2", "TAB", "RET"}) + answer_field("5") + press_keys({"ESC"}), press_keys({"SPACE"}),
        roland(5, 0, 0), {0, 0, 24, 50, 12, 0, 1, 0}},
   };
   for (const edit_case &c : cases) {
     SCOPED_TRACE(c.name);
     cm64_setup s;
-    run_result r = run_script("idle\n" + keys({"c"}) + c.reach + "midi\nscreen\n" + c.edit + "midi\nscreen\n",
+    run_result r = run_script("idle\n" + press_keys({"c"}) + c.reach + "midi\nscreen\n" + c.edit + "midi\nscreen\n",
                               s.args(false));
     ASSERT_EQ(r.status, 0) << r.out;
     auto parts = midi_parts(r.out);
@@ -295,14 +285,14 @@ TEST(Cm64Script, GsProgramGetsTheImageAndGivesItBack) {
   const gs_case cases[] = {
       {"no program", -1, ""},
       {"a program that succeeds", 0, ""},
-      {"a program that fails waits for RET", 3, keys({"RET"})},
+      {"a program that fails waits for RET", 3, press_keys({"RET"})},
   };
   for (const gs_case &c : cases) {
     SCOPED_TRACE(c.name);
     cm64_setup s;
     temp_dir bin, dump;
     if (c.status >= 0) install(bin, "ge.x", editor_program("QUIL_GSD_FILE", c.status));
-    std::string script = "idle\n" + keys({"SHIFT+c"}) + "screen\n" + c.after + keys({"SHIFT+c"}) + c.after + "screen\n";
+    std::string script = "idle\n" + press_keys({"SHIFT+c"}) + "screen\n" + c.after + press_keys({"SHIFT+c"}) + c.after + "screen\n";
     run_result r = run_script(script, s.args(true), {"PATH=" + bin.path + ":/usr/bin:/bin", "DUMP=" + dump.path});
     ASSERT_EQ(r.status, 0) << r.out;
     auto screens = screens_of(r.out);
@@ -335,8 +325,8 @@ TEST(Cm64Script, TimbreEditorGetsTheImageAndGivesItBack) {
     std::string long_name = "A_CONTROL_FILE_WITH_A_LONG_NAME.CM6";
     s.d.write(long_name, s.image);
     std::string out = s.d.file("OUT.CM6");
-    run_result r = run_script("idle\n" + keys({"c", "F6"}) + "file " + s.d.file(long_name) + "\nidle\n" +
-                                  keys({"F5"}) + "screen\n" + keys({"SHIFT+F5"}) + "screen\n" + keys({"ESC", "F7"}) +
+    run_result r = run_script("idle\n" + press_keys({"c", "F6"}) + "file " + s.d.file(long_name) + "\nidle\n" +
+                                  press_keys({"F5"}) + "screen\n" + press_keys({"SHIFT+F5"}) + "screen\n" + press_keys({"ESC", "F7"}) +
                                   "file " + out + "\nidle\n",
                               s.args(false), {"PATH=" + bin.path + ":/usr/bin:/bin", "DUMP=" + dump.path});
     ASSERT_EQ(r.status, 0) << r.out;

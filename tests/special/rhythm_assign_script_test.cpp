@@ -15,18 +15,6 @@ namespace {
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
-std::string cells(const std::vector<std::string> &s, int row, int col, int width) {
-  return s.at(static_cast<std::size_t>(row)).substr(static_cast<std::size_t>(col), static_cast<std::size_t>(width));
-}
-
-// Script lines that press each key and wait until the core waits again.
-std::string keys(const std::vector<std::string> &names) {
-  std::string s;
-  for (const std::string &k : names) s += "key " + k + "\nidle\n";
-  return s;
-}
-// Text typed into the field the last key opened, ended with RETURN.
-std::string field(const std::string &text) { return "type " + text + "\nkey RET\nidle\n"; }
 
 // The event bytes of track t (0-based) of a saved 18-track song: its notes,
 // the first n bytes.
@@ -46,7 +34,7 @@ std::string ev(int code, int st, int gt, int vel) {
 }
 
 TEST(RhythmAssignScript, ScreenOfTheShippedDefinition) {
-  run_result r = run_script("idle\n" + keys({"a"}) + "screen\n");
+  run_result r = run_script("idle\n" + press_keys({"a"}) + "screen\n");
   ASSERT_EQ(r.status, 0) << r.out;
   auto screens = screens_of(r.out);
   ASSERT_GE(screens.size(), 1u) << r.out;
@@ -98,7 +86,7 @@ TEST(RhythmAssignScript, ChangedKeysRewriteTheRhythmTracksOnLeaving) {
     bool asked;           // "Replace all track datas" was asked
     std::string want;     // the rhythm track's events afterwards; "": unchanged
   };
-  const std::string snare_to_42 = keys({"DOWN", "RIGHT", "RET"}) + field("42");
+  const std::string snare_to_42 = press_keys({"DOWN", "RIGHT", "RET"}) + answer_field("42");
   const std::string rewritten =
       ev(42, 12, 1, 100) + ev(40, 12, 1, 90) + ev(38, 12, 0, 100) + ev(38, 12, 1, 0) + ev(36, 12, 1, 80);
   // Entries 2 and 3 swap their keys: every 38 becomes 40 and every 40 38,
@@ -106,25 +94,25 @@ TEST(RhythmAssignScript, ChangedKeysRewriteTheRhythmTracksOnLeaving) {
   const std::string swapped =
       ev(40, 12, 1, 100) + ev(38, 12, 1, 90) + ev(38, 12, 0, 100) + ev(38, 12, 1, 0) + ev(36, 12, 1, 80);
   const rewrite_case cases[] = {
-      {"yes rewrites", "", snare_to_42, keys({"y"}), true, rewritten},
-      {"no leaves them", "", snare_to_42, keys({"n"}), true, ""},
-      {"ESC stays on the screen, then yes", "", snare_to_42, keys({"ESC", "ESC", "y"}), true, rewritten},
+      {"yes rewrites", "", snare_to_42, press_keys({"y"}), true, rewritten},
+      {"no leaves them", "", snare_to_42, press_keys({"n"}), true, ""},
+      {"ESC stays on the screen, then yes", "", snare_to_42, press_keys({"ESC", "ESC", "y"}), true, rewritten},
       {"#RHY_TRK=ON rewrites without asking", "#RHY_TRK=ON\n", snare_to_42, "", false, rewritten},
       {"#RHY_TRK=OFF never rewrites", "#RHY_TRK=OFF\n", snare_to_42, "", false, ""},
       {"keys swapped between two entries", "",
-       keys({"DOWN", "RIGHT", "RET"}) + field("40") + keys({"DOWN", "RET"}) + field("38"), keys({"y"}), true,
+       press_keys({"DOWN", "RIGHT", "RET"}) + answer_field("40") + press_keys({"DOWN", "RET"}) + answer_field("38"), press_keys({"y"}), true,
        swapped},
-      {"a key set to OFF leaves its notes", "", keys({"DOWN", "RIGHT", "RET"}) + field("0"), keys({"y"}), true, ""},
+      {"a key set to OFF leaves its notes", "", press_keys({"DOWN", "RIGHT", "RET"}) + answer_field("0"), press_keys({"y"}), true, ""},
       {"a key changed and changed back asks nothing", "",
-       keys({"DOWN", "RIGHT", "+", "-"}), "", false, ""},
+       press_keys({"DOWN", "RIGHT", "+", "-"}), "", false, ""},
   };
   for (const rewrite_case &c : cases) {
     SCOPED_TRACE(c.name);
     drum_song song;
     temp_dir home;
     home.write(".quil2rc", c.config);
-    run_result r = run_script("idle\n" + keys({"a"}) + c.edits + keys({"ESC"}) + "screen\n" + c.leaving + "screen\n" +
-                                  keys({"s"}) + "file " + song.saved + "\nidle\n",
+    run_result r = run_script("idle\n" + press_keys({"a"}) + c.edits + press_keys({"ESC"}) + "screen\n" + c.leaving + "screen\n" +
+                                  press_keys({"s"}) + "file " + song.saved + "\nidle\n",
                               {song.path}, {"HOME=" + home.path});
     ASSERT_EQ(r.status, 0) << r.out;
     auto screens = screens_of(r.out);
@@ -142,9 +130,9 @@ TEST(RhythmAssignScript, RepeatedKeysAreAskedAboutFirst) {
   drum_song song;
   // Entry 2 takes key 40 of entry 3: the repetition is asked about; no
   // stays on the screen, yes goes on to the rewrite question.
-  run_result r = run_script("idle\n" + keys({"a", "DOWN", "RIGHT", "RET"}) + field("40") + keys({"ESC"}) +
-                                "screen\n" + keys({"n"}) + "screen\n" + keys({"ESC", "y"}) + "screen\n" +
-                                keys({"n"}) + "screen\n",
+  run_result r = run_script("idle\n" + press_keys({"a", "DOWN", "RIGHT", "RET"}) + answer_field("40") + press_keys({"ESC"}) +
+                                "screen\n" + press_keys({"n"}) + "screen\n" + press_keys({"ESC", "y"}) + "screen\n" +
+                                press_keys({"n"}) + "screen\n",
                             {song.path});
   ASSERT_EQ(r.status, 0) << r.out;
   auto screens = screens_of(r.out);
@@ -157,8 +145,8 @@ TEST(RhythmAssignScript, RepeatedKeysAreAskedAboutFirst) {
 
 TEST(RhythmAssignScript, AnExchangeAloneRewritesNothing) {
   drum_song song;
-  run_result r = run_script("idle\n" + keys({"a", "DOWN", "x", "DOWN", "RET"}) + "screen\n" + keys({"ESC"}) +
-                                "screen\n" + keys({"s"}) + "file " + song.saved + "\nidle\n",
+  run_result r = run_script("idle\n" + press_keys({"a", "DOWN", "x", "DOWN", "RET"}) + "screen\n" + press_keys({"ESC"}) +
+                                "screen\n" + press_keys({"s"}) + "file " + song.saved + "\nidle\n",
                             {song.path});
   ASSERT_EQ(r.status, 0) << r.out;
   auto screens = screens_of(r.out);
@@ -194,17 +182,17 @@ TEST(RhythmAssignScript, SoundTestOnTheChannelAndSettingsGiven) {
   };
   const test_case cases[] = {
       {"UNDO on A10", "", "UNDO", {"0 99 23 7F", "0 99 23 00"}},
-      {"channel B3 set with C", keys({"c"}) + field("B3"), "UNDO", {"1 92 23 7F", "1 92 23 00"}},
-      {"channel as a number", keys({"c"}) + field("5"), "UNDO", {"0 94 23 7F", "0 94 23 00"}},
-      {"program and velocity", keys({"g"}) + field("16") + keys({"v"}) + field("90"), "UNDO",
+      {"channel B3 set with C", press_keys({"c"}) + answer_field("B3"), "UNDO", {"1 92 23 7F", "1 92 23 00"}},
+      {"channel as a number", press_keys({"c"}) + answer_field("5"), "UNDO", {"0 94 23 7F", "0 94 23 00"}},
+      {"program and velocity", press_keys({"g"}) + answer_field("16") + press_keys({"v"}) + answer_field("90"), "UNDO",
        {"0 C9 10", "0 99 23 5A", "0 99 23 00"}},
       {"R plays A11 with program 64", "", "r", {"0 CA 40", "0 9A 23 7F", "0 9A 23 00"}},
-      {"E plays A11 with program 65", keys({"v"}) + field("64"), "e", {"0 CA 41", "0 9A 23 40", "0 9A 23 00"}},
-      {"channel OFF sounds nothing", keys({"c"}) + field("0"), "UNDO", {}},
+      {"E plays A11 with program 65", press_keys({"v"}) + answer_field("64"), "e", {"0 CA 41", "0 9A 23 40", "0 9A 23 00"}},
+      {"channel OFF sounds nothing", press_keys({"c"}) + answer_field("0"), "UNDO", {}},
   };
   for (const test_case &c : cases) {
     SCOPED_TRACE(c.name);
-    run_result r = run_script("idle\n" + keys({"a"}) + c.settings + "midi\nscreen\n" + keys({c.test}) + "midi\n");
+    run_result r = run_script("idle\n" + press_keys({"a"}) + c.settings + "midi\nscreen\n" + press_keys({c.test}) + "midi\n");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(midi_after_screen(r.out), c.want) << r.out;
   }
@@ -216,8 +204,8 @@ TEST(RhythmAssignScript, RhythmAssignFilesSavedAndLoaded) {
   d.write("short.ras", std::string(527, ' '));
   // Saved, then entry 1 renamed and given another key, then loaded back;
   // a short file is refused and changes nothing.
-  run_result r = run_script("idle\n" + keys({"a", "s"}) + "file " + ras + "\nidle\n" + keys({"RET", "CLR"}) + field("Kick") + keys({"RIGHT", "RET"}) + field("60") + "screen\n" +
-                                keys({"l"}) + "file " + short_file + "\nidle\nscreen\n" + keys({"l"}) + "file " + ras +
+  run_result r = run_script("idle\n" + press_keys({"a", "s"}) + "file " + ras + "\nidle\n" + press_keys({"RET", "CLR"}) + answer_field("Kick") + press_keys({"RIGHT", "RET"}) + answer_field("60") + "screen\n" +
+                                press_keys({"l"}) + "file " + short_file + "\nidle\nscreen\n" + press_keys({"l"}) + "file " + ras +
                                 "\nidle\nscreen\n");
   ASSERT_EQ(r.status, 0) << r.out;
   std::string bytes = file_bytes(ras);

@@ -58,4 +58,16 @@ std::vector<std::vector<std::string>> screens_of(const std::string &out) {
   return screens;
 }
 
+std::string press_keys(const std::vector<std::string> &keys) {
+  std::string s;
+  for (const std::string &k : keys) s += "key " + k + "\nidle\n";
+  return s;
+}
+
+std::string answer_field(const std::string &text) { return "type " + text + "\nkey RET\nidle\n"; }
+
+std::string cells(const std::vector<std::string> &screen, int row, int col, int width) {
+  return screen.at(static_cast<std::size_t>(row)).substr(static_cast<std::size_t>(col), static_cast<std::size_t>(width));
+}
+
 }  // namespace quil::test

@@ -25,4 +25,13 @@ std::vector<std::vector<std::string>> midi_parts(const std::string &out);
 // before a "----" line.
 std::vector<std::vector<std::string>> screens_of(const std::string &out);
 
+// Script lines that press each key (script key names) and wait until the
+// core waits again.
+std::string press_keys(const std::vector<std::string> &keys);
+// Script lines that type text into the field the last key opened and end
+// it with RETURN.
+std::string answer_field(const std::string &text);
+// width cells of a screen row from col.
+std::string cells(const std::vector<std::string> &screen, int row, int col, int width);
+
 }  // namespace quil::test
