@@ -33,7 +33,7 @@ void page_start(const char *title) {
 
 bool page_end(int code) {
   int c = code & 0xFF;
-  return c == K_ESC || (c >= KEY_F1 && c <= KEY_F10);
+  return c == CH_ESC || (c >= KEY_F1 && c <= KEY_F10);
 }
 
 bool common_key(int c) {

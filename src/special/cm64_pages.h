@@ -3,17 +3,13 @@
 // of stored values.
 #pragma once
 #include "core/types.h"
+#include "ui/toolkit_keys.h"
 
 namespace quil::cm64 {
 
 constexpr int PAGE = 512;          // the graphics page the screen is drawn in
 constexpr int GRID_ROW = 12;       // first row of the patch, key and timbre grids
 constexpr int TEST_COLUMN = 40;    // the test key and velocity at column 84, rows 6-7
-
-enum : int {
-  K_RIGHT = 0x04, K_UP = 0x05, K_TAB = 0x09, K_HOME = 0x0B, K_CLR = 0x0C, K_RET = 0x0D,
-  K_ROLL_UP = 0x12, K_LEFT = 0x13, K_UNDO = 0x15, K_ROLL_DOWN = 0x17, K_DOWN = 0x18, K_ESC = 0x1B,
-};
 
 inline int y_of(int row) { return PAGE + 16 * row; }
 

@@ -107,10 +107,10 @@ int choose_item(const param &d, int col, int row, int start) {
   for (;;) {
     tdis(col, row, d.items[cur], 6, 11);
     int c = inkey3() & 0xFF;
-    if (c == K_RET) return cur;
-    if (c == K_ESC) return -1;
-    if (c == K_UP || c == K_LEFT) cur = (cur + n - 1) % n;
-    else if (c == K_DOWN || c == K_RIGHT || c == ' ') cur = (cur + 1) % n;
+    if (c == CH_RETURN) return cur;
+    if (c == CH_ESC) return -1;
+    if (c == CH_UP || c == CH_LEFT) cur = (cur + n - 1) % n;
+    else if (c == CH_DOWN || c == CH_RIGHT || c == ' ') cur = (cur + 1) % n;
   }
 }
 
@@ -171,12 +171,12 @@ int pat_para_set(int kind, int p) {
     if (c >= KEY_F1 && c <= KEY_F10) return code;
     int col = f / PARAM_ROWS, row = f % PARAM_ROWS, cols = (n + PARAM_ROWS - 1) / PARAM_ROWS;
     switch (c) {
-      case K_ESC: case K_TAB: return 0;
-      case K_UP: f = col * PARAM_ROWS + (row + PARAM_ROWS - 1) % PARAM_ROWS; break;
-      case K_DOWN: f = col * PARAM_ROWS + (row + 1) % PARAM_ROWS; break;
-      case K_LEFT: f = (col + cols - 1) % cols * PARAM_ROWS + row; break;
-      case K_RIGHT: f = (col + 1) % cols * PARAM_ROWS + row; break;
-      case K_RET: edit_field(kind, p, f); break;
+      case CH_ESC: case CH_TAB: return 0;
+      case CH_UP: f = col * PARAM_ROWS + (row + PARAM_ROWS - 1) % PARAM_ROWS; break;
+      case CH_DOWN: f = col * PARAM_ROWS + (row + 1) % PARAM_ROWS; break;
+      case CH_LEFT: f = (col + cols - 1) % cols * PARAM_ROWS + row; break;
+      case CH_RIGHT: f = (col + 1) % cols * PARAM_ROWS + row; break;
+      case CH_RETURN: edit_field(kind, p, f); break;
       default: common_key(c); break;
     }
   }
@@ -196,20 +196,20 @@ int tone_patch(int kind) {
     int c = code & 0xFF;
     int half = p / 64, q = p % 64, col = q / 16, row = q % 16;
     switch (c) {
-      case K_UP: row = (row + 15) % 16; break;
-      case K_DOWN: row = (row + 1) % 16; break;
-      case K_LEFT: col = (col + 3) % 4; break;
-      case K_RIGHT: col = (col + 1) % 4; break;
-      case K_ROLL_UP:
-      case K_ROLL_DOWN:
+      case CH_UP: row = (row + 15) % 16; break;
+      case CH_DOWN: row = (row + 1) % 16; break;
+      case CH_LEFT: col = (col + 3) % 4; break;
+      case CH_RIGHT: col = (col + 1) % 4; break;
+      case CH_ROLL_UP:
+      case CH_ROLL_DOWN:
         half ^= 1;
         show_grid(kind, half);
         break;
-      case K_RET:
+      case CH_RETURN:
         choose_tone(kind, p);
         show_grid(kind, half);
         break;
-      case K_TAB: {
+      case CH_TAB: {
         int r = pat_para_set(kind, p);
         if (r) return r;
         break;
@@ -219,7 +219,7 @@ int tone_patch(int kind) {
         else cm6_pcm_default(p);
         send_patch(kind, p);
         break;
-      case K_UNDO: test_note(kind == 0 ? LA_PART_CHANNEL : PCM_PART_CHANNEL, p, test_key()); break;
+      case CH_UNDO: test_note(kind == 0 ? LA_PART_CHANNEL : PCM_PART_CHANNEL, p, test_key()); break;
       case 'C':
       case 'c':
         if (kind == 1) {
@@ -252,13 +252,13 @@ void card_select() {
     show(cur, true);
     int c = inkey3() & 0xFF;
     show(cur, false);
-    if (c == K_UP) cur = (cur + CARDS - 1) % CARDS;
-    else if (c == K_DOWN) cur = (cur + 1) % CARDS;
-    else if (c == K_RET) {
+    if (c == CH_UP) cur = (cur + CARDS - 1) % CARDS;
+    else if (c == CH_DOWN) cur = (cur + 1) % CARDS;
+    else if (c == CH_RETURN) {
       card_no = static_cast<u8>(cur);
       card_name_get();
       break;
-    } else if (c == K_ESC) {
+    } else if (c == CH_ESC) {
       break;
     }
   }

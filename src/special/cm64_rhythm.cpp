@@ -104,25 +104,25 @@ int rhy_patch() {
     int q = k - first, col = q / 16, row = q % 16;
     int rows = col == 0 ? (count < 16 ? count : 16) : count - 16;
     switch (c) {
-      case K_UP: row = (row + rows - 1) % rows; break;
-      case K_DOWN: row = (row + 1) % rows; break;
-      case K_LEFT:
-      case K_RIGHT: {
+      case CH_UP: row = (row + rows - 1) % rows; break;
+      case CH_DOWN: row = (row + 1) % rows; break;
+      case CH_LEFT:
+      case CH_RIGHT: {
         int cols = count > 16 ? 2 : 1;
-        int g = col * FIELDS + field + (c == K_RIGHT ? 1 : cols * FIELDS - 1);
+        int g = col * FIELDS + field + (c == CH_RIGHT ? 1 : cols * FIELDS - 1);
         g %= cols * FIELDS;
         col = g / FIELDS;
         field = g % FIELDS;
         break;
       }
-      case K_ROLL_UP:
-      case K_ROLL_DOWN:
-        page = (page + (c == K_ROLL_UP ? 1 : PAGES - 1)) % PAGES;
+      case CH_ROLL_UP:
+      case CH_ROLL_DOWN:
+        page = (page + (c == CH_ROLL_UP ? 1 : PAGES - 1)) % PAGES;
         show_page(page);
         first = page * PER_PAGE;
         count = RHYTHM_KEYS - first < PER_PAGE ? RHYTHM_KEYS - first : PER_PAGE;
         break;
-      case K_RET:
+      case CH_RETURN:
         edit(k, field);
         if (field == TIMBRE) show_page(page);
         break;
@@ -130,7 +130,7 @@ int rhy_patch() {
         cm6_rhythm_default(k);
         cm6_rhythm_write(k);
         break;
-      case K_UNDO: test_note(RHYTHM_CHANNEL, -1, k + RHYTHM_FIRST_KEY); break;
+      case CH_UNDO: test_note(RHYTHM_CHANNEL, -1, k + RHYTHM_FIRST_KEY); break;
       default: common_key(c); break;
     }
     int at = col * 16 + row;

@@ -18,7 +18,7 @@
 #include "files/side_files.h"
 #include "midi/module_control.h"
 #include "midi/module_send.h"
-#include "play/play_prep.h"
+#include "play/play_position.h"
 #include "special/cm64_pages.h"
 #include "special/file_choice.h"
 #include "special/module_screens.h"
@@ -185,8 +185,8 @@ void cm64_con() {
       }
     }
     int c = code & 0xFF;
-    bool shift = code & 0x100;
-    if (c == K_ESC || c == KEY_F10) break;
+    bool shift = (code >> 8) & SFT_SHIFT;
+    if (c == CH_ESC || c == KEY_F10) break;
     switch (c - KEY_F1) {
       case 0: page = 0; break;
       case 1: page = 1; break;
@@ -198,7 +198,7 @@ void cm64_con() {
         break;
       case 5: load_cm6(); break;
       case 6: save_cm6(); break;
-      case 7: cntplay(0, 0); break;
+      case 7: poplay(0, PLAY_SONG_FROM_POS); break;
       case 8: init_cm6(); break;
       default: break;
     }

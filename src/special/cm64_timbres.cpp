@@ -76,14 +76,14 @@ int user_tone_list() {
     int code = inkey3();
     show(cur, false, mark);
     int c = code & 0xFF;
-    if (c == K_ESC) return 0;
+    if (c == CH_ESC) return 0;
     if (c >= KEY_F1 && c <= KEY_F10) return code;
     int col = cur / 16, row = cur % 16;
     switch (c) {
-      case K_UP: row = (row + 15) % 16; break;
-      case K_DOWN: row = (row + 1) % 16; break;
-      case K_LEFT: col = (col + 3) % 4; break;
-      case K_RIGHT: col = (col + 1) % 4; break;
+      case CH_UP: row = (row + 15) % 16; break;
+      case CH_DOWN: row = (row + 1) % 16; break;
+      case CH_LEFT: col = (col + 3) % 4; break;
+      case CH_RIGHT: col = (col + 1) % 4; break;
       case ' ': {
         int old = mark;
         mark = mark == cur ? -1 : cur;
@@ -98,14 +98,14 @@ int user_tone_list() {
         show(mark, false, -1);
         mark = -1;
         break;
-      case K_CLR:
+      case CH_CLR:
         msg("Clear control data");
         if (yn_sel() == 1) {
           std::memset(timbre(cur), 0, TIMBRE_SIZE);
           changed(cur);
         }
         break;
-      case K_RET: rename(cur); break;
+      case CH_RETURN: rename(cur); break;
       default: common_key(c); break;
     }
     cur = 16 * col + row;

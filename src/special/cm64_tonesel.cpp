@@ -66,22 +66,22 @@ int cm6_tonesel(int kind) {
     int c = inkey3() & 0xFF;
     show_entry(kind, g, pos, false);
     int page = pos / NAMES;
-    if (c == K_RET) {
+    if (c == CH_RETURN) {
       result = g * k.size + pos;
       break;
     }
-    if (c == K_ESC) break;
+    if (c == CH_ESC) break;
     switch (c) {
-      case K_LEFT: g = (g + k.groups - 1) % k.groups; break;
-      case K_RIGHT: g = (g + 1) % k.groups; break;
-      case K_UP: pos = (pos + k.size - 1) % k.size; break;
-      case K_DOWN: pos = (pos + 1) % k.size; break;
-      case K_ROLL_UP: pos = (pos + NAMES) % k.size; break;
-      case K_ROLL_DOWN: pos = (pos + k.size - NAMES) % k.size; break;
-      case K_HOME: pos = 0; break;
+      case CH_LEFT: g = (g + k.groups - 1) % k.groups; break;
+      case CH_RIGHT: g = (g + 1) % k.groups; break;
+      case CH_UP: pos = (pos + k.size - 1) % k.size; break;
+      case CH_DOWN: pos = (pos + 1) % k.size; break;
+      case CH_ROLL_UP: pos = (pos + NAMES) % k.size; break;
+      case CH_ROLL_DOWN: pos = (pos + k.size - NAMES) % k.size; break;
+      case CH_HOME: pos = 0; break;
       default: continue;
     }
-    if (c == K_LEFT || c == K_RIGHT || pos / NAMES != page) show_page(kind, g, pos);
+    if (c == CH_LEFT || c == CH_RIGHT || pos / NAMES != page) show_page(kind, g, pos);
   }
   clear_area(COL - 2, TOP, 96 - COL + 2, LAST);
   return result;

@@ -25,11 +25,6 @@ namespace quil {
 
 namespace {
 
-enum : int {
-  K_RIGHT = 0x04, K_UP = 0x05, K_TAB = 0x09, K_HOME = 0x0B, K_CLR = 0x0C, K_RET = 0x0D,
-  K_LEFT = 0x13, K_UNDO = 0x15, K_DOWN = 0x18, K_ESC = 0x1B,
-};
-
 constexpr int FIRST_ROW = 13;
 constexpr int PAGE = 512;             // the graphics page of the screen
 constexpr int RAS_KIND = 11;          // rhythm assignment files
@@ -118,7 +113,7 @@ void edit_key(int i, int first) {
   _iocs_b_locate(number_col(i) + 18, row_of(i));
   sinput(text, mode);
   if (es) return;
-  if (ecode == K_DOWN) {
+  if (ecode == CH_DOWN) {
     // Choosing the key from the tone list of the sound-test channel
     // (timsel) comes with the tone lists; until then DOWN leaves the key.
     return;
@@ -284,17 +279,17 @@ int rhy_as_sel(int n) {
     tdis(number_col(cur), row_of(cur), fstr(cur + 1, 2), 2, 3);
     int side = cur / 16 * 16, row = cur % 16;
     switch (c) {
-      case K_UP: cur = side + (row + 15) % 16; break;
-      case K_DOWN: cur = side + (row + 1) % 16; break;
-      case K_LEFT: case K_RIGHT: cur = (cur + 16) % RHYTHM_ENTRIES; break;
-      case K_HOME: cur = 0; break;
-      case K_TAB: {
+      case CH_UP: cur = side + (row + 15) % 16; break;
+      case CH_DOWN: cur = side + (row + 1) % 16; break;
+      case CH_LEFT: case CH_RIGHT: cur = (cur + 16) % RHYTHM_ENTRIES; break;
+      case CH_HOME: cur = 0; break;
+      case CH_TAB: {
         int e = ask_entry();
         if (e >= 0) cur = e;
         break;
       }
-      case K_RET: return cur;
-      case K_ESC: return -1;
+      case CH_RETURN: return cur;
+      case CH_ESC: return -1;
       default: break;
     }
   }
@@ -318,28 +313,28 @@ void rhy_as() {
     show_entry(entry, field);
     int code = inkey3();
     show_entry(entry, -1);
-    bool big = code & 0x100;
+    bool big = (code >> 8) & SFT_SHIFT;
     int c = code & 0xFF;
     if (c >= 'a' && c <= 'z') c -= 32;
     int side = entry / 16, row = entry % 16;
     switch (c) {
-      case K_RIGHT:
-      case K_LEFT: {
-        int f = side * 3 + field + (c == K_RIGHT ? 1 : 5);
+      case CH_RIGHT:
+      case CH_LEFT: {
+        int f = side * 3 + field + (c == CH_RIGHT ? 1 : 5);
         f %= 6;
         entry = f / 3 * 16 + row;
         field = f % 3;
         break;
       }
-      case K_UP: entry = side * 16 + (row + 15) % 16; break;
-      case K_DOWN: entry = side * 16 + (row + 1) % 16; break;
-      case K_HOME: entry = 0, field = NAME; break;
-      case K_TAB: {
+      case CH_UP: entry = side * 16 + (row + 15) % 16; break;
+      case CH_DOWN: entry = side * 16 + (row + 1) % 16; break;
+      case CH_HOME: entry = 0, field = NAME; break;
+      case CH_TAB: {
         int e = ask_entry();
         if (e >= 0) entry = e;
         break;
       }
-      case K_RET:
+      case CH_RETURN:
         if (field == NAME) edit_name(entry);
         else if (field == KEY) edit_key(entry, -1);
         else edit_gate(entry, -1);
@@ -347,11 +342,11 @@ void rhy_as() {
       case '+': case '.': case '>': step(entry, field, 1, big); break;
       case '-': case ',': case '<': step(entry, field, -1, big); break;
       case ' ': rhinit2(entry); break;
-      case K_CLR:
+      case CH_CLR:
         if (ask("Initialize assign")) rhinit();
         show_all();
         break;
-      case K_UNDO: s_test(rhy_stest[0], test_bank(), test_program(), key_of(entry), rhy_stest[4]); break;
+      case CH_UNDO: s_test(rhy_stest[0], test_bank(), test_program(), key_of(entry), rhy_stest[4]); break;
       case 'R':
       case 'E':
         s_test(TEST_CHANNEL_R, -1, TEST_PROGRAM_R + (c == 'E'), key_of(entry), rhy_stest[4]);
@@ -373,7 +368,7 @@ void rhy_as() {
         show_all();
         break;
       case 'S': ras_file(true); break;
-      case K_ESC:
+      case CH_ESC:
         if (leave(start)) {
           msg_clr();
           _iocs_b_clr_al();

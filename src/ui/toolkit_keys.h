@@ -14,8 +14,14 @@ enum : int { SFT_SHIFT = 1, SFT_CTRL = 2, SFT_OPT1 = 4, SFT_OPT2 = 8 };
 enum : int {
   CH_RIGHT = 0x04,
   CH_UP = 0x05,
+  CH_TAB = 0x09,
+  CH_HOME = 0x0B,
+  CH_CLR = 0x0C,
   CH_RETURN = 0x0D,
+  CH_ROLL_UP = 0x12,
   CH_LEFT = 0x13,
+  CH_UNDO = 0x15,
+  CH_ROLL_DOWN = 0x17,
   CH_DOWN = 0x18,
   CH_ESC = 0x1B,
 };
