@@ -126,10 +126,15 @@ void load_cm6() {
   title_bar();
 }
 
+// A saved control file becomes the song's, as a loaded one does, so that
+// saving the song keeps it with the song.
 void save_cm6() {
   file_choice c;
-  if (!choose_file(&c, name_last(cm6_file), rcp_path, FSEL_SAVE | CM6_KIND)) return;
-  if (timsave(c.path) == 0) follow_dir(rcp_path, c);
+  if (!choose_file(&c, name_last(cm6_file), rcp_path, FSEL_SAVE | CM6_KIND, sizeof cm6_file)) return;
+  if (timsave(c.path) != 0) return;
+  std::strcpy(cm6_file, c.name);
+  follow_dir(rcp_path, c);
+  title_bar();
 }
 
 void init_cm6() {

@@ -140,6 +140,10 @@ TEST(Cm64Script, InitialiseThenSaveGivesTheDefaultImage) {
     ASSERT_EQ(r.status, 0) << r.out;
     std::string saved = file_bytes(out);
     ASSERT_EQ(saved.size(), 22601u);
+    // The saved file is the song's control file now.
+    auto screens = screens_of(r.out);
+    ASSERT_FALSE(screens.empty());
+    EXPECT_EQ(screens.back().at(3).substr(34, 7), "OUT.CM6") << screens.back().at(3);
     if (answer[0] == 'n') {
       EXPECT_TRUE(saved == s.image) << "no: the image stays";
       continue;
