@@ -14,6 +14,8 @@ int sLastKeyDown = 0;
 namespace {
 
 u16 sKeyBuffer[KEY_BUFFER_SIZE];
+u8 sKeyShift[KEY_BUFFER_SIZE];  // the shift state when each code came
+int s_last_shift = 0;           // that of the last code taken
 int sKeyBufferBase = 0;
 int sKeyBufferCount = 0;
 unsigned sModifierFlags = 0;
@@ -30,10 +32,18 @@ int s_down_id[128];
 
 std::atomic<int> s_empty_polls{0};
 
-// Call with sLock held.
-bool put_code(int code) {
+// SHIFT 1, CTRL 2, OPT.1 4, OPT.2 8 of host modifier flags.
+int shift_bits(unsigned mods) {
+  return ((mods & HOST_SHIFT) ? 1 : 0) | ((mods & HOST_CONTROL) ? 2 : 0) | ((mods & HOST_OPTION) ? 4 : 0) |
+         ((mods & HOST_CAPS) ? 8 : 0);
+}
+
+// Call with sLock held. mods: the modifiers held when the code came.
+bool put_code(int code, unsigned mods) {
   if (sKeyBufferCount >= KEY_BUFFER_SIZE) return false;
-  sKeyBuffer[(sKeyBufferBase + sKeyBufferCount) % KEY_BUFFER_SIZE] = static_cast<u16>(code);
+  int at = (sKeyBufferBase + sKeyBufferCount) % KEY_BUFFER_SIZE;
+  sKeyBuffer[at] = static_cast<u16>(code);
+  sKeyShift[at] = static_cast<u8>(shift_bits(mods));
   ++sKeyBufferCount;
   s_empty_polls = 0;
   return true;
@@ -91,7 +101,7 @@ void modifiers_changed(unsigned mods) {
   } order[] = {{HOST_CONTROL, 0x7100}, {HOST_SHIFT, 0x7000}, {HOST_OPTION, 0x7200}, {HOST_CAPS, 0x7300}};
   for (const auto &o : order) {
     if ((mods & o.flag) == (sModifierFlags & o.flag)) continue;
-    put_code((mods & o.flag) ? o.code : (o.code | 0x8000));
+    put_code((mods & o.flag) ? o.code : (o.code | 0x8000), mods);
   }
   sModifierFlags = mods;
 }
@@ -108,7 +118,7 @@ void XQuil_key_event(const host_key_event &e) {
     int key = code >> 8;
     if (!key && e.plain > 0 && e.plain < 128) key = sKeyTable[e.plain];
     press(key, e.plain, e.key_id);
-    put_code(code);
+    put_code(code, e.mods);
     return;
   }
   if (e.kind == HOST_KEY_UP) release_host(e.plain, e.key_id);
@@ -125,7 +135,7 @@ void XQuil_focus_lost() {
 
 int XQuil_queue_key(int code) {
   std::lock_guard<std::mutex> hold(sLock);
-  if (!put_code(code)) return -1;
+  if (!put_code(code, sModifierFlags)) return -1;
   int key = (code >> 8) & 0x7F;
   if (code < 0x7000 && key) {
     press(key, -1, 0);
@@ -143,6 +153,7 @@ void XQuil_key_reset() {
   std::lock_guard<std::mutex> hold(sLock);
   sKeyBufferBase = sKeyBufferCount = 0;
   sModifierFlags = 0;
+  s_last_shift = 0;
   s_lock_states = 0;
   std::memset(s_held, 0, sizeof s_held);
   std::memset(s_latched, 0, sizeof s_latched);
@@ -163,6 +174,7 @@ int XQuil_get_key(int options) {
         if (c >= 0x7000 && !(options & KEY_MODIFIERS)) continue;
         code = c;
         if (!(options & KEY_PEEK)) {
+          s_last_shift = sKeyShift[(sKeyBufferBase + n) % KEY_BUFFER_SIZE];
           sKeyBufferBase = (sKeyBufferBase + n + 1) % KEY_BUFFER_SIZE;
           sKeyBufferCount -= n + 1;
         }
@@ -186,12 +198,12 @@ int XQuil_get_key(int options) {
 
 int XQuil_sftsns() {
   std::lock_guard<std::mutex> hold(sLock);
-  int v = 0;
-  if (sModifierFlags & HOST_SHIFT) v |= 1;
-  if (sModifierFlags & HOST_CONTROL) v |= 2;
-  if (sModifierFlags & HOST_OPTION) v |= 4;
-  if (sModifierFlags & HOST_CAPS) v |= 8;
-  return v | s_lock_states;
+  return shift_bits(sModifierFlags) | s_lock_states;
+}
+
+int XQuil_last_key_shift() {
+  std::lock_guard<std::mutex> hold(sLock);
+  return s_last_shift;
 }
 
 int XQuil_bitsns(int group) {

@@ -51,6 +51,10 @@ extern void (*key_idle_hook)();
 // Core thread: the shift-state word (bits 0-3 shift, control, option, caps
 // lock; bit 4 the KANA lock; bit 12 insert).
 int XQuil_sftsns();
+// The shift state (bits 0-3 as XQuil_sftsns gives them) held when the last
+// code taken from the buffer came: a key typed quickly with SHIFT keeps its
+// SHIFT even when the core reads it after SHIFT went up.
+int XQuil_last_key_shift();
 // Core thread: bit-sense of group g of the held-key matrix.
 int XQuil_bitsns(int group);
 // Core thread: the insert lamp (bit 12 of the shift state).

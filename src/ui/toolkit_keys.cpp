@@ -85,7 +85,10 @@ int inkey3() {
       bool xf5 = down(groups, 0x59);
       if (xf5 && !xf5_was && shift == 0) notes_off();
       xf5_was = xf5;
-      if (_dos_inpout(0xFE)) code = _dos_inpout(0xFF) & 0xFF;
+      if (_dos_inpout(0xFE)) {
+        code = _dos_inpout(0xFF) & 0xFF;
+        shift = XQuil_last_key_shift();  // as it was when the key came
+      }
     }
     if (code) {
       snsclr();

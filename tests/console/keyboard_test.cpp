@@ -113,6 +113,25 @@ TEST_F(Keyboard, ModifierEvents) {
   EXPECT_EQ(drain(), std::vector<int>{}) << "a key-up that changes no modifier";
 }
 
+TEST_F(Keyboard, EachCodeKeepsTheShiftStateItCameWith) {
+  flags(HOST_SHIFT);
+  down(HOST_SHIFT, 'A', 'a');
+  flags(0);
+  down(0, 'b', 'b');
+  flags(HOST_CONTROL | HOST_OPTION);
+  XQuil_queue_key(0x1E61);
+  flags(0);
+  int seen[3];
+  for (int &v : seen) {
+    XQuil_get_key(KEY_NO_WAIT);
+    v = XQuil_last_key_shift();
+  }
+  EXPECT_EQ(seen[0], 1);
+  EXPECT_EQ(seen[1], 0);
+  EXPECT_EQ(seen[2], 2 | 4);
+  EXPECT_EQ(XQuil_sftsns() & 15, 0);
+}
+
 TEST_F(Keyboard, ReadersAndPeeks) {
   flags(HOST_SHIFT);
   flags(0);

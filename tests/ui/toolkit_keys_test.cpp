@@ -85,6 +85,17 @@ TEST_F(KeyReaders, Inkey3CharactersAndShiftBits) {
   }
 }
 
+TEST_F(KeyReaders, Inkey3KeepsTheShiftOfAKeyTypedQuickly) {
+  // SHIFT goes up before the core reads the key: the key keeps its SHIFT.
+  EXPECT_EQ(read3([&] {
+              settle();
+              mods(HOST_SHIFT);
+              key('R');
+              mods(0);
+            }),
+            'R' + 0x100);
+}
+
 TEST_F(KeyReaders, Inkey3IgnoresAFunctionKeyAlreadyRead) {
   // F1 was pressed and read as a character elsewhere: the key matrix still
   // holds the press, but it is no new one.
