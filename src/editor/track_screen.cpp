@@ -11,6 +11,7 @@
 #include "core/event_text.h"
 #include "core/settings.h"
 #include "core/song_store.h"
+#include "song/track_sizes.h"
 #include "ui/toolkit_format.h"
 #include "ui/toolkit_keys.h"
 #include "ui/toolkit_screen.h"
@@ -141,8 +142,7 @@ void trk_no() {
   memo_text[36] = 0;
   sdis(c + 2, 556, spadd(memo_text, 36), 36, 15, 8);
   sdis(c + 5, 572, fstr(track + 1, 2), 2, 15, 0);
-  // The current-track number of the track list's status line comes with the
-  // track list screen.
+  trk_no_dis();
 }
 
 void trk_free(int pos) {
@@ -150,8 +150,7 @@ void trk_free(int pos) {
   sdis(c + 13, 572, fstr(meas_no(pos), 4), 4, 15, 0);
   sdis(c + 23, 572, chstr(channele_no(pos)), 3, 15, 0);
   sdis(c + 32, 572, fstr(trk_bytes(track) / EVENT - 1, 5), 5, 15, 0);
-  // The free and used counts of the track list's status line come with the
-  // track list screen.
+  trksize(-2);
 }
 
 void inmd_disp() {

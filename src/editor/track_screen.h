@@ -17,9 +17,11 @@ int *saved_cursor(int t);
 // Draws the editor frame; mode <= 0 first clears the lower graphics page,
 // mode < 0 stops there.
 void edfield(int mode);
-// Current track number and memo in the header.
+// Current track number and memo in the header, and the track number of the
+// title bars.
 void trk_no();
-// Measure, channel in effect and event count of the track at pos.
+// Measure, channel in effect and event count of the track at pos, and the
+// free and used counts of the title bars.
 void trk_free(int pos);
 // Draws n lines from the line at pos on text rows row, row + 1, ...; with
 // n < 0, -n lines and the first one with the cursor bar. With row < 1

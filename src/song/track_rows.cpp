@@ -69,7 +69,8 @@ int trmod_color(int mode) {
 
 const char *trkey_text(int key) {
   static char buf[8];
-  if (key == 0x80) return "OFF";
+  // Any byte with bit 7 set means no key shift.
+  if (key & 0x80) return "OFF";
   int v = key & 0x7F;
   if (v >= 64) v -= 128;
   std::snprintf(buf, sizeof buf, "%3d", v);

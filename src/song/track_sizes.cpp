@@ -35,4 +35,8 @@ void trksize(int t) {
   }
 }
 
+void trk_no_dis() {
+  for (int y : {0, 512}) vdis2(35, y, track + 1, 2, 15, 8);
+}
+
 }  // namespace quil

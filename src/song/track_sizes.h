@@ -8,4 +8,8 @@ namespace quil {
 // draws the fields of every shown track; any other value draws none. Then
 // draws the free and used space.
 void trksize(int t);
+
+// The current track's number (track + 1) after " TR.:" in both title bars.
+void trk_no_dis();
+
 }  // namespace quil

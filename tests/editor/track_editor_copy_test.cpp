@@ -15,7 +15,7 @@ TEST(TrackEditorCopy, MarkedRangeCopiedIntoAnotherTrackWithReferencesExpanded) {
                 {"key F6", "key F8", "key ESC", "key F9!",  // the cursor on the mark copies nothing
                  "key F6", "key DOWN", "key DOWN", "key DOWN", "key DOWN", "key F8!",  // rows 0-3 copied
                  "key SHIFT+RIGHT", "key F1", "key F9!"},
-                "key ESC\nidle\nkey S\nfile " + s.d.file("out.rcp") + "\nidle\n");
+                "key ESC\nidle\nkey ESC\nidle\nkey S\nfile " + s.d.file("out.rcp") + "\nidle\n");
   ASSERT_EQ(m.r.status, 0) << m.r.out;
   EXPECT_EQ(line(m.at(0), 0), note_line(1, 1, "C 4", 60, 24, 20, 64));  // nothing pasted
   EXPECT_EQ(line(m.at(0), 6), END_LINE);
@@ -85,7 +85,7 @@ TEST(TrackEditorCopy, UndoExchangesAndBelongsToItsTrack) {
 TEST(TrackEditorCopy, UndoCopyDroppedWhenTheSongChangesOutside) {
   song s({{0, {{60, 24, 20, 64}, {62, 24, 20, 64}}}});
   // SET UNDO, leave, INIT the song, come back: the undo copy is gone.
-  auto m = edit(s.path, {"key SHIFT+F6", "key ESC", "key I", "key y", "key E", "key SHIFT+F7!"});
+  auto m = edit(s.path, {"key SHIFT+F6", "key ESC", "key ESC", "key I", "key y", "key E", "key RET", "key SHIFT+F7!"});
   ASSERT_EQ(m.r.status, 0) << m.r.out;
   EXPECT_TRUE(has(m.at(0).at(1), "UNDO buffer is empty."));
   EXPECT_EQ(line(m.at(0), 0), END_LINE);

@@ -45,7 +45,8 @@ struct ed_run {
 // run_program takes it.
 inline ed_run edit(const std::string &path, const std::vector<std::string> &steps, const std::string &after = "",
                    const std::vector<std::string> &args = {}, const std::vector<std::string> &env = {}) {
-  std::string script = "idle\nkey E\nidle\n";
+  // EDIT&SET opens the track list on track 1, RETURN the editor on it.
+  std::string script = "idle\nkey E\nidle\nkey RET\nidle\n";
   for (std::string s : steps) {
     bool show = !s.empty() && s.back() == '!';
     if (show) s.pop_back();

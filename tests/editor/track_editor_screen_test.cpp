@@ -87,7 +87,7 @@ TEST(TrackEditorScreen, InsertAndDeleteKeepMeasureNumbers) {
   auto m = edit(s.path, {"key DOWN", "key *!",  // a measure end between the two notes
                          "key UP", "key DEL!",  // and away again
                          "key DEL!"},          // the second note into the line buffer
-                "key ESC\nidle\nkey S\nfile " + s.d.file("out.rcp") + "\nidle\n");
+                "key ESC\nidle\nkey ESC\nidle\nkey S\nfile " + s.d.file("out.rcp") + "\nidle\n");
   ASSERT_EQ(m.r.status, 0) << m.r.out;
   const screen &a = m.at(0);
   EXPECT_EQ(line(a, 0), note_line(1, 1, "C 4", 60, 24, 20, 64));
@@ -292,7 +292,7 @@ TEST(TrackEditorScreen, EditedSongSavedAndLoadedAgain) {
   std::string out = s.d.file("edited.rcp");
   // A new E4 in front, a measure end after it, ST 24 on the old note.
   auto m = edit(s.path, {"key RET", "type E4", "key RET", "key *", "key RIGHT", "type 24", "key RET!"},
-                "key ESC\nidle\nkey S\nfile " + out + "\nidle\n");
+                "key ESC\nidle\nkey ESC\nidle\nkey S\nfile " + out + "\nidle\n");
   ASSERT_EQ(m.r.status, 0) << m.r.out;
   events got = saved_events(out, 0);
   events want = {{64, 48, 46, 64}, {0xFD, 0, 0, 1}, {60, 24, 46, 64}, {0xFD, 0, 0, 2}, {0xFE, 0, 0, 0}};
