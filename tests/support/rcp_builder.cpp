@@ -71,6 +71,23 @@ rcp_builder &rcp_builder::user_exc(int k, const std::string &name, const std::ve
   return *this;
 }
 
+std::vector<rcp_track_block> rcp_tracks(const std::string &image) {
+  std::vector<rcp_track_block> out;
+  std::size_t off = 1414;
+  while (off + 44 <= image.size()) {
+    const auto *h = reinterpret_cast<const unsigned char *>(image.data() + off);
+    long len = (h[0] & 0xFC) | (h[1] << 8) | ((h[0] & 3) << 16);
+    if (len < 44) break;
+    rcp_track_block b;
+    b.head = image.substr(off, 44);
+    b.length = len;
+    b.events = image.substr(off + 44, static_cast<std::size_t>(len - 44));
+    out.push_back(b);
+    off += static_cast<std::size_t>(len);
+  }
+  return out;
+}
+
 std::string rcp_builder::image() const {
   std::string out = head;
   for (const rcp_track_block &b : tracks) out += b.bytes();

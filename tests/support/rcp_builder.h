@@ -68,6 +68,10 @@ struct rcp_builder {
   void write(const std::string &path) const;
 };
 
+// The track blocks of a song image: each block's header (its length field
+// as written) and its events, up to the file's end.
+std::vector<rcp_track_block> rcp_tracks(const std::string &image);
+
 // Bytes of a file ("" when it cannot be read).
 std::string file_bytes(const std::string &path);
 
