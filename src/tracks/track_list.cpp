@@ -38,7 +38,8 @@ bool open_track(int mode) {
   trk_ed();
   // The editor may have changed any track and left on another one.
   if (!show_track()) form3();
-  return _iocs_b_sftsns() & TL_SHIFT;
+  // SHIFT held with the key that left the editor leaves the list too.
+  return ed_shift & TL_SHIFT;
 }
 
 }  // namespace

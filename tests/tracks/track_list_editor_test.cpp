@@ -1,0 +1,85 @@
+// The track list around the track editor, the main menu's RECORD and the
+// main menu after the list, through the real program.
+#include <string>
+#include <vector>
+
+#include "tracks/track_list_fixture.h"
+
+namespace quil::test {
+namespace {
+
+std::vector<std::string> rows(const screen &s) { return std::vector<std::string>(s.begin() + 11, s.begin() + 30); }
+
+TEST(TrackListEditor, ReturnOpensTheEditorAndComesBack) {
+  temp_dir d;
+  rcp_builder b(36);
+  b.track(2).memo("Third").channel(2);
+  b.write(d.file("song.R36"));
+  auto m = in_list(d.file("song.R36"),
+                   {"key OPT.1+3", "key RET!",                           // 0: the editor on track 3
+                    "key RET", "type E4", "key RET", "key ESC!",         // 1: a note, back in the list
+                    "key RIGHT", "key RIGHT", "key RIGHT", "key SHIFT+RET!",  // 2: SHIFT: the editor again
+                    "key CTRL+t", "type 25", "key RET", "key ESC!",      // 3: left on track 25
+                    "key SHIFT+RET", "key SHIFT+ESC", "key T", "line Left"},  // the menu after SHIFT+ESC
+                   "screen\n");
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  EXPECT_EQ(m.r.out.find("Sanitizer"), std::string::npos) << m.r.out;
+  EXPECT_EQ(cells(m.at(0), 4, 1, 8), " TR.: 3 ");
+  EXPECT_EQ(cells(m.at(0), 3, 3, 5), "Third");
+  EXPECT_EQ(banner_track(m.at(0)), " TR.: 3") << "the lower title bar";
+  EXPECT_EQ(cell(m.at(1), 3, 6), "    1") << "the row shows the new note";
+  EXPECT_EQ(banner_track(m.at(1)), " TR.: 3");
+  EXPECT_EQ(cells(m.at(1), 6, 1, 12), std::string(12, ' ')) << "the editor's lines are gone";
+  EXPECT_EQ(cells(m.at(2), 4, 1, 8), " TR.: 3 ") << "SHIFT+RETURN in a cell opens the editor";
+  EXPECT_EQ(banner_track(m.at(3)), " TR.:25");
+  EXPECT_EQ(first_shown(m.at(3)), "19") << "the page of the editor's last track";
+  EXPECT_EQ(cells(m.at(4), 3, 28, 5), "Left ") << "SHIFT+ESC in the editor left the list too";
+}
+
+TEST(TrackListEditor, MenuShowsTheRowsTheListLeft) {
+  temp_dir d;
+  rcp_builder b;
+  b.track(0).memo("Lead").channel(0).events.clear();
+  b.track(0).ev(60, 48, 40, 100).ev(0xFD).end();
+  b.track(9).channel(9).rhythm(0x80).key(0x80);
+  b.write(d.file("song.rcp"));
+  std::string out = d.file("out.rcp");
+  auto m = in_list(d.file("song.rcp"),
+                   {"key RIGHT", "key DOWN", "key m", "key RIGHT", "key SHIFT++", "key RIGHT", "key -", "key RIGHT",
+                    "key =", "key OPT.1+5", "key RIGHT", "key RIGHT", "key RET", "line Fifth", "key HOME", "key c",
+                    "key DOWN", "key DOWN", "key RET!", "key ESC!"},
+                   save_to(out));
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  auto fresh = run_script("idle\nscreen\n", {out});
+  ASSERT_EQ(fresh.status, 0) << fresh.out << m.r.out;
+  auto again = screens_of(fresh.out);
+  ASSERT_FALSE(again.empty());
+  EXPECT_EQ(rows(m.at(0)), rows(m.at(1))) << "ESC leaves the rows as the list drew them";
+  EXPECT_EQ(rows(m.at(1)), rows(again[0])) << "a fresh main menu draws the same rows";
+  EXPECT_EQ(cell(m.at(1), 2, 0), "Mute");
+  EXPECT_EQ(memo_of(m.at(1), 3), "Lead");
+  EXPECT_EQ(memo_of(m.at(1), 5), "Fifth");
+}
+
+TEST(TrackListEditor, RecordListMarksTracksAndReturnWaits) {
+  temp_dir d;
+  rcp_builder b;
+  b.write(d.file("song.rcp"));
+  // RECORD opens the same list; the mode column marks the recording tracks
+  // (Mix and Rec). RETURN starts no recording yet and the list stays.
+  auto m = in_list(d.file("song.rcp"), {"key RIGHT", "key x", "key DOWN", "key r", "key LEFT", "key RET",
+                                        "key DOWN!", "key ESC", "key T", "line Menu"},
+                   "screen\n" + save_to(d.file("out.rcp")), {}, "R");
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  EXPECT_EQ(cell(m.at(0), 1, 0), " Mix");
+  EXPECT_EQ(cell(m.at(0), 2, 0), " Rec");
+  EXPECT_EQ(banner_track(m.at(0)), " TR.: 3");
+  EXPECT_EQ(cells(m.at(1), 3, 28, 5), "Menu ");
+  auto saved = rcp_tracks(file_bytes(d.file("out.rcp")));
+  ASSERT_GE(saved.size(), 2u);
+  EXPECT_EQ(saved[0].head[7], 2);
+  EXPECT_EQ(saved[1].head[7], 4);
+}
+
+}  // namespace
+}  // namespace quil::test
