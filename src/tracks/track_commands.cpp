@@ -7,6 +7,7 @@
 #include "song/song_screen.h"
 #include "song/track_rows.h"
 #include "tracks/track_cursor.h"
+#include "tracks/track_files.h"
 #include "tracks/track_list.h"
 #include "tracks/track_ops.h"
 #include "ui/toolkit_format.h"
@@ -117,8 +118,9 @@ bool command_key(int c, int shift, int col) {
     case 'T': sort(col); break;
     case 'D': case TK_CLR: erase(); break;
     case 'L': case 'S':
-      if (!(shift & TL_SHIFT)) return true;  // track files: below
-      song_file(c);
+      if (shift & TL_SHIFT) song_file(c);
+      else if (c == 'L') track_file_load();
+      else track_file_save();
       return true;
     default: return false;
   }

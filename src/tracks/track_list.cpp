@@ -23,8 +23,10 @@ namespace {
 void option_key(int letter, int shift) {
   bool program = shift & TL_SHIFT;
   if (cnfflag & CNF_TSET_OPT_ON) program = !program;
-  if (program) option(letter, 1);
-  else if (option2(letter, 1, 0, 0)) form();
+  if (program) option(letter, FROM_TRACK_LIST);
+  else option2(letter, FROM_TRACK_LIST, 0, 0);
+  if (prog_last.taken_back) rcpf = 0;  // the undo copy's track may be gone
+  if (prog_last.ran) logo(-1);         // the program had the screen
 }
 
 // RETURN on the track: the track editor, or recording. True when the list
