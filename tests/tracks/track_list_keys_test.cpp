@@ -94,16 +94,36 @@ TEST(TrackListKeys, ShiftedModesAndResetsReachEveryOtherTrack) {
   }
 }
 
-TEST(TrackListKeys, OptionLettersShowTheBox) {
+TEST(TrackListKeys, OptionLettersRunTheProgramsOfTheConfiguration) {
   temp_dir d;
   rcp_builder b;
   b.write(d.file("song.rcp"));
-  auto m = in_list(d.file("song.rcp"), {"key OPT.1+a", "key OPT.1+SHIFT+z", "key DOWN!"});
+  std::string mark = d.file("mark.txt");
+  // #SUBPROG= A writes the track number and where it was started from.
+  d.write(".quil2rc", "#SUBPROG=A,Mark,U,echo %t %s > " + mark + "\n");
+  list_run m;
+  m.r = run_script("idle\nkey E\nidle\n" +
+                       steps({"key OPT.1+3", "key OPT.1+a", "key OPT.1+SHIFT+z", "key OPT.1+b", "key DOWN!"}),
+                   {d.file("song.rcp")}, {"HOME=" + d.path});
+  m.screens = screens_of(m.r.out);
   ASSERT_EQ(m.r.status, 0) << m.r.out;
-  std::size_t first = m.r.out.find("ALERT: No optional functions are available yet.");
-  ASSERT_NE(first, std::string::npos) << m.r.out;
-  EXPECT_NE(m.r.out.find("ALERT: No optional functions are available yet.", first + 1), std::string::npos);
-  EXPECT_EQ(banner_track(m.at(0)), " TR.: 2") << "the list goes on";
+  EXPECT_EQ(file_bytes(mark), "3 1\n") << m.r.out;
+  // SHIFT: the #PROGRAM= letters, which only show the box.
+  std::size_t box = m.r.out.find("ALERT: No optional functions are available yet.");
+  ASSERT_NE(box, std::string::npos) << m.r.out;
+  EXPECT_EQ(m.r.out.find("ALERT:", box + 1), std::string::npos) << "B has no program: nothing";
+  EXPECT_EQ(banner_track(m.at(0)), " TR.: 4") << "the list goes on";
+}
+
+TEST(TrackListKeys, TsetOptSwapsTheShift) {
+  temp_dir d;
+  rcp_builder b;
+  b.write(d.file("song.rcp"));
+  d.write(".quil2rc", "#TSET_OPT=ON\n");
+  list_run m;
+  m.r = run_script("idle\nkey E\nidle\nkey OPT.1+a\nidle\n", {d.file("song.rcp")}, {"HOME=" + d.path});
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  EXPECT_NE(m.r.out.find("ALERT: No optional functions are available yet."), std::string::npos) << m.r.out;
 }
 
 }  // namespace
