@@ -123,9 +123,9 @@ struct setup {
   }
   std::string home(const std::string &name) const { return file_bytes(d.file("home/" + name)); }
   bool home_has(const std::string &name) const { return access(d.file("home/" + name).c_str(), F_OK) == 0; }
-  // Runs the editor on the song (or on no song) with the steps.
+  // Runs the editor (EDIT&SET, RETURN on track 1) on the song (or on no song) with the steps.
   run_result run(const std::string &steps, bool with_song = true) const {
-    return run_script("idle\nkey E\nidle\n" + steps, with_song ? std::vector<std::string>{song}
+    return run_script("idle\nkey E\nidle\nkey RET\nidle\n" + steps, with_song ? std::vector<std::string>{song}
                                                                : std::vector<std::string>{},
                       env, d.path);
   }

@@ -344,7 +344,7 @@ TEST(DefBinaryPrograms, DamagedFileEndsStartUpAndNotUnitSel) {
     script += "key d\nfile " + d.file(name) + "\nidle\nscreen\n";
   }
   // The tone names of the definitions are still there in the editor.
-  script += "key E\nidle\nscreen\nkey ESC\nidle\n";
+  script += "key E\nidle\nkey RET\nidle\nscreen\nkey ESC\nidle\nkey ESC\nidle\n";
   script += "key d\nfile " + d.file("good.dfb") + "\nidle\nscreen\n";
   // From UNIT SEL the message shows and the definitions stay.
   rcp_builder song;
