@@ -78,9 +78,9 @@ TEST(ModuleScript, SetUpAndSilenceKeysOfTheMenuAndTheEditor) {
   const key_case cases[] = {
       {"Z of the main menu", "", "z", false, true},
       {"Z of the main menu, #NOTEOFF=ON", "", "z", true, true},
-      {"Z of the editor", "key E\nidle\n", "z", true, true},
-      {"XF5 of the editor", "key E\nidle\n", "XF5", false, false},
-      {"XF5 of the editor, #NOTEOFF=ON", "key E\nidle\n", "XF5", true, false},
+      {"Z of the editor", "key E\nidle\nkey RET\nidle\n", "z", true, true},
+      {"XF5 of the editor", "key E\nidle\nkey RET\nidle\n", "XF5", false, false},
+      {"XF5 of the editor, #NOTEOFF=ON", "key E\nidle\nkey RET\nidle\n", "XF5", true, false},
   };
   for (const key_case &c : cases) {
     SCOPED_TRACE(c.name);
