@@ -63,6 +63,22 @@ void sset(const char *text, int pos, int n) {
   std::memcpy(hed + pos, text, len < static_cast<std::size_t>(n) ? len : static_cast<std::size_t>(n));
 }
 
+void track_defaults(int t) {
+  trk[t][0] = EV_END;
+  tr_len[t] = EVENT;
+  tr_step[t] = 0;
+  std::memset(tr_pos[t], 0, sizeof tr_pos[t]);
+  trmod[t] = 0;
+  trno[t] = static_cast<u8>(t + 1);
+  trrhy[t] = 0;
+  mch[t] = t < 16 ? static_cast<u8>(t + 1) : 0;
+  trkey[t] = 0;
+  trst[t] = 0;
+  trkmemo[t][0] = 0;
+  // Track 10 is the rhythm track, without key shift.
+  if (t == 9) trrhy[t] = trkey[t] = 0x80;
+}
+
 void dinit() {
   for (auto &t : tag) {
     s32 empty = -1;
@@ -72,22 +88,10 @@ void dinit() {
   btrack = 0;
   for (int t = 0; t < TRACKS; ++t) {
     trk[t] = trk[0] + EVENT * t;
-    trk[t][0] = EV_END;
     tr_alc[t] = EVENT;
-    tr_len[t] = EVENT;
-    tr_step[t] = 0;
-    std::memset(tr_pos[t], 0, sizeof tr_pos[t]);
-    trmod[t] = 0;
-    trno[t] = static_cast<u8>(t + 1);
-    trrhy[t] = 0;
-    mch[t] = t < 16 ? static_cast<u8>(t + 1) : 0;
-    trkey[t] = 0;
-    trst[t] = 0;
-    trkmemo[t][0] = 0;
+    track_defaults(t);
   }
   buff_free = buff_size - TRACKS * EVENT;
-  trrhy[9] = 0x80;
-  trkey[9] = 0x80;
   for (auto &line : memo) line[0] = 0;
   mtitle[0] = 0;
   cm6_file[0] = 0;

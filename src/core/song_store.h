@@ -56,6 +56,9 @@ void sset(const char *text, int pos, int n);
 
 // Emptying and space management.
 void dinit();
+// Track t of an empty song: one end event and the default settings (its
+// allocation is left as it is).
+void track_defaults(int t);
 void size_ref();
 int size_add(int t, int n);
 int size_change(int t, int n);

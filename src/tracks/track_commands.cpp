@@ -31,51 +31,55 @@ int choose(int src, int col, bool after) {
   }
 }
 
-// The title of a two-track command, its source and the prompt for the
-// second track; the chosen track, or -1.
-int two_tracks(const char *title, const char *first, const char *second, int second_col, int col,
-               bool after = false) {
-  int src = track;
-  cmd_text(55, 6, title);
-  cmd_text(72, 7, first);
-  cmd_track_no(85, 7, src);
-  cmd_text(second_col, 8, second);
-  int b = choose(src, col, after);
-  if (b >= 0) cmd_track_no(85, 8, b);
-  return b;
-}
-
-void exchange(int col) {
-  int a = track;
-  int b = two_tracks("ExChange Track Data", "Source Track=", "Distnation Track=", 68, col);
-  if (b < 0) return;
+void exchanged(int a, int b) {
   ts_swap(a, b);
   trk_lin(a, -1, 0);
   trk_lin(b, -1, 0);
 }
 
-void copy(int col) {
-  int a = track;
-  int b = two_tracks("Copy Track Data", "Source Track=", "Distnation Track=", 68, col);
-  if (b < 0) return;
+void copied(int a, int b) {
   ts_copy(a, b);
   trk_lin(b, -1, 0);
 }
 
-void insert(int col) {
-  int a = track;
-  int b = two_tracks("Insert Track Data", "Source Track=", "Distnation Track=", 68, col);
-  if (b < 0) return;
+void inserted(int a, int b) {
   ts_ins(a, b);
   form3();
 }
 
-void sort(int col) {
-  int a = track;
-  int e = two_tracks("Sort Track Data", "Start  Track=", "End    Track=", 72, col, true);
-  if (e < 0) return;
+void sorted(int a, int e) {
   ts_sort(a, e);
   form3();
+}
+
+// The commands from the cursor's track to a second one: the title, the
+// source's label, the prompt for the second track and its column. The
+// cursor stays on the chosen track.
+struct two_track {
+  int key;
+  const char *title, *first, *second;
+  int second_col;
+  bool after;  // the second track lies after the first
+  void (*run)(int a, int b);
+};
+
+const two_track two_tracks[] = {
+    {'X', "ExChange Track Data", "Source Track=", "Distnation Track=", 68, false, exchanged},
+    {'C', "Copy Track Data", "Source Track=", "Distnation Track=", 68, false, copied},
+    {'I', "Insert Track Data", "Source Track=", "Distnation Track=", 68, false, inserted},
+    {'T', "Sort Track Data", "Start  Track=", "End    Track=", 72, true, sorted},
+};
+
+void two_track_command(const two_track &c, int col) {
+  int a = track;
+  cmd_text(55, 6, c.title);
+  cmd_text(72, 7, c.first);
+  cmd_track_no(85, 7, a);
+  cmd_text(c.second_col, 8, c.second);
+  int b = choose(a, col, c.after);
+  if (b < 0) return;
+  cmd_track_no(85, 8, b);
+  c.run(a, b);
 }
 
 void erase() {
@@ -111,19 +115,18 @@ void cmd_text(int col, int row, const char *text) {
 void cmd_track_no(int col, int row, int t) { cmd_text(col, row, fstr(t + 1, 2)); }
 
 bool command_key(int c, int shift, int col) {
-  switch (c) {
-    case 'X': exchange(col); break;
-    case 'C': copy(col); break;
-    case 'I': insert(col); break;
-    case 'T': sort(col); break;
-    case 'D': case TK_CLR: erase(); break;
-    case 'L': case 'S':
-      if (shift & TL_SHIFT) song_file(c);
-      else if (c == 'L') track_file_load();
-      else track_file_save();
-      return true;
-    default: return false;
+  const two_track *two = nullptr;
+  for (const two_track &t : two_tracks)
+    if (t.key == c) two = &t;
+  if (c == 'L' || c == 'S') {
+    if (shift & TL_SHIFT) song_file(c);
+    else if (c == 'L') track_file_load();
+    else track_file_save();
+    return true;
   }
+  if (two) two_track_command(*two, col);
+  else if (c == 'D' || c == TK_CLR) erase();
+  else return false;
   // The command's texts go; the message line keeps what a failure said.
   _iocs_b_locate(0, 2);
   _iocs_b_clr_ed();

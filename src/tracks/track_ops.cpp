@@ -50,18 +50,7 @@ void set_settings(int t, const track_settings &s) {
 }  // namespace
 
 void ts_clear(int t) {
-  trk[t][0] = EV_END;
-  tr_len[t] = EVENT;
-  tr_step[t] = 0;
-  std::memset(tr_pos[t], 0, sizeof tr_pos[t]);
-  trmod[t] = 0;
-  trno[t] = static_cast<u8>(t + 1);
-  trrhy[t] = 0;
-  mch[t] = t < 16 ? static_cast<u8>(t + 1) : 0;
-  trkey[t] = 0;
-  trst[t] = 0;
-  if (t == 9) trrhy[t] = trkey[t] = 0x80;
-  trkmemo[t][0] = 0;
+  track_defaults(t);
   size_ref();
 }
 
