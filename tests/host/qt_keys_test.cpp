@@ -100,6 +100,11 @@ TEST_F(QtKeys, EventsGiveTheirCodes) {
       {"keypad enter and main return", {down(Qt::Key_Enter, PAD, "\r"), down(Qt::Key_Return, {}, "\r")},
        {0x4E0D, 0x1D0D}},
       {"keypad operators", {down(Qt::Key_Plus, PAD, "+"), down(Qt::Key_Period, PAD, ".")}, {0x462B, 0x512E}},
+      // The track list's jumps: OPT.1 with a key of the numeric keypad keeps the key's character.
+      {"option with keypad 5 and enter",
+       {down(Qt::Key_Alt), down(Qt::Key_5, ALT | PAD, "5"), down(Qt::Key_Enter, ALT | PAD, "\r")},
+       {0x7200, 0x4835, 0x4E0D}},
+      {"option-a", {down(Qt::Key_A, ALT, "a")}, {0x1E61}},
       {"escape, tab, backspace", {down(Qt::Key_Escape), down(Qt::Key_Tab), down(Qt::Key_Backspace)},
        {0x011B, 0x1009, 0x0F08}},
       {"shift-tab is still tab", {down(Qt::Key_Backtab, SHIFT)}, {0x1009}},
