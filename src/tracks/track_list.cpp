@@ -7,6 +7,7 @@
 #include "editor/track_editor.h"
 #include "editor/track_screen.h"
 #include "external/external_programs.h"
+#include "play/play_position.h"
 #include "song/song_screen.h"
 #include "song/track_sizes.h"
 #include "tracks/track_cells.h"
@@ -63,10 +64,12 @@ void trk_set(int mode) {
     if (cursor_key(c, shift)) continue;
     if ((shift & TL_OPT1) && c >= 'A' && c <= 'Z') {
       option_key(c - 'A', shift);
-    } else if (c == KEY_XF1 || c == KEY_XF2) {
-      // Playing from the list (poplay: XF1 the track, XF2 the song, with
-      // SHIFT from a measure asked for) comes with the editor's play
-      // function; until then the keys do nothing.
+    } else if (c == KEY_XF1) {
+      // The cursor's track alone from its start, the song from its start;
+      // with SHIFT from a measure asked for.
+      poplay(0, shift & TL_SHIFT ? PLAY_TRACK_ASKED : PLAY_TRACK_FROM_POS);
+    } else if (c == KEY_XF2) {
+      poplay(0, shift & TL_SHIFT ? PLAY_SONG_ASKED : PLAY_SONG_FROM_POS);
     } else if (c == TK_LEFT) {
       col = col < 0 ? 5 : col - 1;
     } else if (c == TK_RIGHT) {

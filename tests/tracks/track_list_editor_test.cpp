@@ -1,5 +1,6 @@
 // The track list around the track editor, the main menu's RECORD and the
 // main menu after the list, through the real program.
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,37 @@ TEST(TrackListEditor, RecordListMarksTracksAndReturnWaits) {
   ASSERT_GE(saved.size(), 2u);
   EXPECT_EQ(saved[0].head[7], 2);
   EXPECT_EQ(saved[1].head[7], 4);
+}
+
+// The note-ons heard, as "port status note".
+std::vector<std::string> note_ons(const std::string &out) {
+  std::vector<std::string> ons;
+  std::istringstream in(out);
+  std::string line, hex;
+  int port = 0;
+  long long us = 0;
+  while (std::getline(in, line))
+    if (midi_line(line, &port, &us, &hex) && hex.size() == 8 && hex[0] == '9' && hex.substr(6) != "00")
+      ons.push_back(std::to_string(port) + " " + hex.substr(0, 5));
+  return ons;
+}
+
+TEST(TrackListEditor, XF1PlaysTheCursorsTrackAndXF2TheSong) {
+  temp_dir d;
+  rcp_builder b;
+  b.tempo(240);
+  b.track(0).channel(0).events.clear();
+  b.track(0).ev(60, 12, 10, 100).ev(0xFD).ev(62, 12, 10, 100).ev(0xFD).end();
+  b.track(1).channel(1).events.clear();
+  b.track(1).ev(48, 12, 10, 100).ev(0xFD).ev(50, 12, 10, 100).ev(0xFD).end();
+  b.write(d.file("song.rcp"));
+  auto track = run_script("idle\nkey E\nidle\nkey DOWN\nidle\nkey XF1\nidle\nsleep 600\nmidi\n", {d.file("song.rcp")});
+  ASSERT_EQ(track.status, 0) << track.out;
+  EXPECT_EQ(note_ons(track.out), (std::vector<std::string>{"0 91 30", "0 91 32"})) << track.out;
+  auto song = run_script("idle\nkey E\nidle\nkey SHIFT+XF2\nidle\ntype 2\nkey RET\nidle\nsleep 600\nmidi\n",
+                         {d.file("song.rcp")});
+  ASSERT_EQ(song.status, 0) << song.out;
+  EXPECT_EQ(note_ons(song.out), (std::vector<std::string>{"0 90 3E", "0 91 32"})) << "from measure 2";
 }
 
 }  // namespace
