@@ -213,7 +213,7 @@ TEST(TrackEditorScreen, WindowTopStaysOnALineHead) {
     std::vector<std::string> steps = c.steps;
     steps.push_back("key RET");
     steps.push_back("key RET");
-    auto m = edit(s.path, steps, "key ESC\nidle\nkey S\nfile " + out + "\nidle\n");
+    auto m = edit(s.path, steps, "key ESC\nidle\nkey ESC\nidle\nkey S\nfile " + out + "\nidle\n");
     ASSERT_EQ(m.r.status, 0) << m.r.out;
     ASSERT_GE(m.screens.size(), 1u) << m.r.out;
     EXPECT_EQ(line(m.at(0), 0), lft(c.meas, 0) + " [ HI                   ]") << c.what;
