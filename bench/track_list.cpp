@@ -73,4 +73,43 @@ void BM_ts_sort_36_tracks(benchmark::State &state) {
 }
 BENCHMARK(BM_ts_sort_36_tracks)->Unit(benchmark::kMillisecond);
 
+// Two tracks of 8000 notes each, 12 ticks apart and offset by 6, mixed
+// into a third: the result nearly fills a 64 KB track.
+void BM_ts_mix_two_half_tracks(benchmark::State &state) {
+  full_song();
+  for (int t = 0; t < 3; ++t) {
+    tr_len[t] = EVENT;
+    trk[t][0] = EV_END;
+  }
+  size_ref();
+  const int n = 8000;
+  for (int t = 0; t < 2; ++t) {
+    size_change(t, n * EVENT + 2 * EVENT);
+    u8 *e = trk[t];
+    if (t == 1) {
+      e[0] = 0;
+      e[1] = 6;
+      e[2] = e[3] = 0;
+      e += EVENT;
+    }
+    for (int i = 0; i < n; ++i, e += EVENT) {
+      e[0] = static_cast<u8>(60 + t);
+      e[1] = 12;
+      e[2] = 10;
+      e[3] = 64;
+    }
+    std::memset(e, EV_END, EVENT);
+    tr_len[t] = static_cast<int>(e - trk[t]) + EVENT;
+  }
+  for (auto _ : state) {
+    if (ts_mix(0, 1, 2) != 0) {
+      state.SkipWithError("the mix did not fit");
+      break;
+    }
+    benchmark::DoNotOptimize(tr_len[2]);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<long long>(tr_len[0] + tr_len[1]));
+}
+BENCHMARK(BM_ts_mix_two_half_tracks);
+
 }  // namespace

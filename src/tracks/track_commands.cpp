@@ -8,6 +8,7 @@
 #include "song/track_rows.h"
 #include "tracks/track_cursor.h"
 #include "tracks/track_files.h"
+#include "tracks/track_rewrites.h"
 #include "tracks/track_list.h"
 #include "tracks/track_ops.h"
 #include "ui/toolkit_format.h"
@@ -82,6 +83,28 @@ void two_track_command(const two_track &c, int col) {
   c.run(a, b);
 }
 
+// Mix: two sources and a destination, which may be either source.
+void mix(int col) {
+  int s1 = track;
+  cmd_text(55, 6, "Mix Track Data");
+  cmd_text(72, 7, "Source Track 1=");
+  cmd_track_no(87, 7, s1);
+  cmd_text(72, 8, "Source Track 2=");
+  int s2 = choose(s1, col, false);
+  if (s2 < 0) return;
+  cmd_track_no(87, 8, s2);
+  cmd_text(71, 9, "Distnation Track=");
+  if (trk_sel(col) != 0) {
+    track = s1;
+    show_track();
+    return;
+  }
+  int d = track;
+  cmd_track_no(88, 9, d);
+  ts_mix(s1, s2, d);
+  trk_lin(d, -1, 0);
+}
+
 void erase() {
   int t = track;
   cmd_text(55, 6, "Erase Track Data");
@@ -125,8 +148,9 @@ bool command_key(int c, int shift, int col) {
     return true;
   }
   if (two) two_track_command(*two, col);
+  else if (c == 'M') mix(col);
   else if (c == 'D' || c == TK_CLR) erase();
-  else return false;
+  else if (!rewrite_key(c, shift)) return false;
   // The command's texts go; the message line keeps what a failure said.
   _iocs_b_locate(0, 2);
   _iocs_b_clr_ed();

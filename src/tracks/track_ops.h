@@ -18,4 +18,18 @@ void ts_ins(int a, int b);
 // rhythm channels A10 and B10 are pulled forward.
 void ts_sort(int a, int e);
 
+// Rewrites through the expanded form of a track (same-measure references
+// and repeats written out); each uses cpbuf and rcpbuf, dropping the
+// editor's copy and undo copy, and leaves the tracks as they were when the
+// result does not fit ("Track buffer exhausted.").
+// Track t expanded; 0 or -1.
+int ts_ext(int t);
+// s1 and s2 merged in time order into d (which may be either): s1's
+// measure ends remain, s2's go; 0 or -1.
+int ts_mix(int s1, int s2, int d);
+// Asks for a measure length, an offset and a least number of measures and
+// lays that grid of measure ends over track t (every track when all is
+// set); the tracks' own measure ends go.
+void ts_measend(int t, int all);
+
 }  // namespace quil
