@@ -207,7 +207,7 @@ TEST(TrackEditorTransform, MixPasteThatDoesNotFitChangesNothing) {
   b.track(1).fill_notes(200 * 4).end();
   std::string path = d.file("big.rcp");
   b.write(path);
-  std::string script = "idle\nkey E\nidle\nkey F6\nidle\nkey F2\nidle\nkey F8\nidle\nkey SHIFT+RIGHT\nidle\n"
+  std::string script = "idle\nkey E\nidle\nkey RET\nidle\nkey F6\nidle\nkey F2\nidle\nkey F8\nidle\nkey SHIFT+RIGHT\nidle\n"
                        "key F1\nidle\nkey SHIFT+F8\nidle\nscreen\n";
   run_result r = run_script(script, {"-M32", path});
   ASSERT_EQ(r.status, 0) << r.out;

@@ -50,7 +50,11 @@ events with_note(events e) {
   return e;
 }
 
-std::string save_to(const std::string &path) { return "key ESC\nidle\nkey ESC\nidle\nkey S\nfile " + path + "\nidle\n"; }
+// Leaves the exclusive screen, the track editor and the track list (an ESC
+// more in the main menu does nothing), then saves the song.
+std::string save_to(const std::string &path) {
+  return "key ESC\nidle\nkey ESC\nidle\nkey ESC\nidle\nkey S\nfile " + path + "\nidle\n";
+}
 std::string save_song(const song &s, const std::string &name) { return save_to(s.d.file(name)); }
 
 // The messages the script's "midi" printed after the first screen (the
@@ -221,7 +225,7 @@ TEST(ExclusiveScreen, RefusalsKeepTheData) {
   auto m = edit(s.path, {"key \\!", "key 1!", "key ESC",
                          "key CTRL+t", "type 2", "key RET", "key \\!", "key ESC",
                          "key CTRL+t", "type 3", "key RET", "key \\", "key F1!", "key F9", "file " + bad + "!"},
-                "key ESC\nidle\nkey ESC\nidle\nkey S\nfile " + s.d.file("out.rcp") + "\nidle\n");
+                save_to(s.d.file("out.rcp")));
   ASSERT_EQ(m.r.status, 0) << m.r.out;
   EXPECT_EQ(message(m.at(0)), "Too many data.");
   EXPECT_EQ(grid(m.at(0), 21), "15    11 11 11 11 11 11 11 11 11 11 11 11 11 11 11 F7");
@@ -282,7 +286,7 @@ TEST(ExclusiveScreen, ViewOfTheGraphics) {
   b.write(path);
   temp_dir home;
   home.write(".quil2rc", "#GRAP_MODE=4\n");
-  run_result r = run_script("idle\nkey E\nidle\nscreen\nkey DOWN\nidle\nscreen\nkey DOWN\nidle\nscreen\n", {path},
+  run_result r = run_script("idle\nkey E\nidle\nkey RET\nidle\nscreen\nkey DOWN\nidle\nscreen\nkey DOWN\nidle\nscreen\n", {path},
                             {"HOME=" + home.path});
   ASSERT_EQ(r.status, 0) << r.out;
   auto shots = screens_of(r.out);

@@ -139,7 +139,7 @@ TEST(InputMonitor, ThruModeSendsEachByteOnce) {
   EXPECT_NE(mon.r.out.find(" 90 3C 64\n"), std::string::npos) << mon.r.out;
   EXPECT_EQ(mon.r.out.find(" 90 3C 64\n"), mon.r.out.rfind(" 90 3C 64\n")) << mon.r.out;
   EXPECT_EQ(mon.r.out.find(" 90 3C 00\n"), mon.r.out.rfind(" 90 3C 00\n")) << mon.r.out;
-  monitor_run ed({"midiin b0 07 64", "key :", "key :", "midiin 90 3c 64", "midi!"}, "#THRUMODE=ON\n", "key E");
+  monitor_run ed({"midiin b0 07 64", "key :", "key :", "midiin 90 3c 64", "midi!"}, "#THRUMODE=ON\n", "key E\nidle\nkey RET");
   ASSERT_EQ(ed.r.status, 0) << ed.r.out;
   EXPECT_EQ(sent(ed.r.out, 1), (std::vector<std::string>{"0: B0 07 64", "0: 90 3C 64"}));
   EXPECT_NE(ed.row(1, 6).find("C 4  60"), std::string::npos);  // and the note was entered
