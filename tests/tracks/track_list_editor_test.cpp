@@ -18,9 +18,9 @@ TEST(TrackListEditor, ReturnOpensTheEditorAndComesBack) {
   b.write(d.file("song.R36"));
   auto m = in_list(d.file("song.R36"),
                    {"key OPT.1+3", "key RET!",                           // 0: the editor on track 3
-                    "key RET", "type E4", "key RET", "key ESC!",         // 1: a note, back in the list
-                    "key RIGHT", "key RIGHT", "key RIGHT", "key SHIFT+RET!",  // 2: SHIFT: the editor again
-                    "key CTRL+t", "type 25", "key RET", "key ESC!",      // 3: left on track 25
+                    "key RET", "type E4", "key RET!", "key ESC!",        // 1: a note; 2: back in the list
+                    "key RIGHT", "key RIGHT", "key RIGHT", "key SHIFT+RET!",  // 3: SHIFT: the editor again
+                    "key CTRL+t", "type 25", "key RET", "key ESC!",      // 4: left on track 25
                     "key SHIFT+RET", "key SHIFT+ESC", "key T", "line Left"},  // the menu after SHIFT+ESC
                    "screen\n");
   ASSERT_EQ(m.r.status, 0) << m.r.out;
@@ -28,13 +28,15 @@ TEST(TrackListEditor, ReturnOpensTheEditorAndComesBack) {
   EXPECT_EQ(cells(m.at(0), 4, 1, 8), " TR.: 3 ");
   EXPECT_EQ(cells(m.at(0), 3, 3, 5), "Third");
   EXPECT_EQ(banner_track(m.at(0)), " TR.: 3") << "the lower title bar";
-  EXPECT_EQ(cell(m.at(1), 3, 6), "    1") << "the row shows the new note";
-  EXPECT_EQ(banner_track(m.at(1)), " TR.: 3");
-  EXPECT_EQ(cells(m.at(1), 6, 1, 12), std::string(12, ' ')) << "the editor's lines are gone";
-  EXPECT_EQ(cells(m.at(2), 4, 1, 8), " TR.: 3 ") << "SHIFT+RETURN in a cell opens the editor";
-  EXPECT_EQ(banner_track(m.at(3)), " TR.:25");
-  EXPECT_EQ(first_shown(m.at(3)), "19") << "the page of the editor's last track";
-  EXPECT_EQ(cells(m.at(4), 3, 28, 5), "Left ") << "SHIFT+ESC in the editor left the list too";
+  EXPECT_EQ(cells(m.at(0), 0, 0, 29), " FREE:  589356  USED:       0");
+  EXPECT_EQ(cells(m.at(1), 0, 0, 29), " FREE:  589355  USED:       1") << "the editor's title bar counts";
+  EXPECT_EQ(cell(m.at(2), 3, 6), "    1") << "the row shows the new note";
+  EXPECT_EQ(banner_track(m.at(2)), " TR.: 3");
+  EXPECT_EQ(cells(m.at(2), 6, 1, 12), std::string(12, ' ')) << "the editor's lines are gone";
+  EXPECT_EQ(cells(m.at(3), 4, 1, 8), " TR.: 3 ") << "SHIFT+RETURN in a cell opens the editor";
+  EXPECT_EQ(banner_track(m.at(4)), " TR.:25");
+  EXPECT_EQ(first_shown(m.at(4)), "19") << "the page of the editor's last track";
+  EXPECT_EQ(cells(m.at(5), 3, 28, 5), "Left ") << "SHIFT+ESC in the editor left the list too";
 }
 
 TEST(TrackListEditor, MenuShowsTheRowsTheListLeft) {
