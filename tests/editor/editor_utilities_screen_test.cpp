@@ -9,7 +9,8 @@
 namespace quil::test {
 namespace {
 
-const std::string SAVE = "key ESC\nidle\nkey S\nfile ";
+// Leaves the editor and the track list, then saves the song.
+const std::string SAVE = "key ESC\nidle\nkey ESC\nidle\nkey S\nfile ";
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
