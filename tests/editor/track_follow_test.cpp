@@ -81,13 +81,13 @@ heard listened(const run_result &r) {
 using strings = std::vector<std::string>;
 
 // Measure 1: 60, 62; measure 2 inside a repeat played twice: 64, 65;
-// measure 3: 67; measure 4 the same as measure 1. Window rows: 0 60, 1 62,
-// 2 measure end, 3 repeat start, 4 64, 5 65, 6 measure end, 7 repeat end,
-// 8 67, 9 measure end, 10 same measure, 11 end.
+// measure 3: the chord 67 71; measure 4 the same as measure 1. Window rows:
+// 0 60, 1 62, 2 measure end, 3 repeat start, 4 64, 5 65, 6 measure end, 7
+// repeat end, 8 67, 9 71, 10 measure end, 11 same measure, 12 end.
 events repeat_and_reference() {
   return {{60, 24, 20, 64}, {62, 24, 20, 64}, {0xFD, 0, 0, 0}, {0xF9, 0, 0, 0}, {64, 24, 20, 64},
-          {65, 24, 20, 64}, {0xFD, 0, 0, 0}, {0xF8, 2, 0, 0}, {67, 24, 20, 64}, {0xFD, 0, 0, 0},
-          {0xFC, 0, 0, 0}};
+          {65, 24, 20, 64}, {0xFD, 0, 0, 0}, {0xF8, 2, 0, 0}, {67, 0, 20, 64}, {71, 24, 20, 64},
+          {0xFD, 0, 0, 0}, {0xFC, 0, 0, 0}};
 }
 
 TEST(TrackFollow, TheHighlightFollowsTheSongThroughARepeatAndAReference) {
@@ -99,7 +99,8 @@ TEST(TrackFollow, TheHighlightFollowsTheSongThroughARepeatAndAReference) {
   after += "sleep 1000\nreversed\nkey DOWN\nidle\nreversed\n";
   auto m = edit(s.path, {}, after);
   ASSERT_EQ(m.r.status, 0) << m.r.out;
-  std::vector<std::vector<int>> want = {{0}, {1}, {4}, {5}, {4}, {5}, {8}, {0}, {1}};
+  // The chord is highlighted whole.
+  std::vector<std::vector<int>> want = {{0}, {1}, {4}, {5}, {4}, {5}, {8, 9}, {0}, {1}};
   EXPECT_EQ(moves(m.r.out), want) << m.r.out;
   auto h = highlights(m.r.out);
   ASSERT_GE(h.size(), 2u);
@@ -207,7 +208,8 @@ TEST(TrackFollow, MeasureTrackAndNoteKeys) {
     strings ons;
   } cases[] = {
       {"M: the measure alone", "key DOWN DOWN DOWN DOWN\nkey m", 700, {"0 90 3E"}},
-      {"XF1 as M", "key DOWN DOWN DOWN DOWN\nkey XF1", 700, {"0 90 3E"}},
+      // XF1 as a PC keyboard gives it: CTRL + ALT + 1, which is not CTRL + XF1.
+      {"XF1 as M", "key DOWN DOWN DOWN DOWN\nkey CTRL+OPT1+1", 700, {"0 90 3E"}},
       {"SHIFT + M: the track from the measure", "key DOWN DOWN DOWN DOWN\nkey SHIFT+m", 1700,
        {"0 90 3E", "0 90 40", "0 90 42", "0 90 43"}},
       {"CTRL + M: the track from a measure asked for", "key CTRL+m\nidle\ntype 3\nkey RET", 1200,
@@ -216,7 +218,7 @@ TEST(TrackFollow, MeasureTrackAndNoteKeys) {
       {"N on a measure end: nothing", "key DOWN DOWN DOWN\nkey n", 300, {}},
       {"P: the song from the cursor's measure", "key DOWN DOWN DOWN DOWN DOWN DOWN\nkey p", 1200,
        {"0 90 40", "0 91 34", "0 90 42", "0 90 43", "0 91 35"}},
-      {"XF2 as P", "key DOWN DOWN DOWN DOWN DOWN DOWN\nkey XF2", 1200,
+      {"XF2 as P", "key DOWN DOWN DOWN DOWN DOWN DOWN\nkey CTRL+OPT1+2", 1200,
        {"0 90 40", "0 91 34", "0 90 42", "0 90 43", "0 91 35"}},
   };
   std::string script;
@@ -305,7 +307,18 @@ TEST(TrackFollow, JumpOnceOtherTracksAndFollowingAtEntry) {
     b.push_back({48 + i, 24, 20, 64});
     b.push_back({0xFD, 0, 0, 0});
   }
-  song s({{0, a}, {2, b}});
+  // Track 2 is muted: it plays nothing, so RIGHT passes it.
+  song s({{0, a}, {1, b}, {2, b}});
+  {
+    rcp_builder muted;
+    for (const auto &[t, evs] : std::vector<std::pair<int, events>>{{0, a}, {1, b}, {2, b}}) {
+      muted.track(t).channel(t).events.clear();
+      for (const auto &e : evs) muted.track(t).ev(e[0], e[1], e[2], e[3]);
+      muted.track(t).end();
+    }
+    muted.track(1).mode(1);
+    muted.write(s.path);
+  }
   // Each measure a quarter of a second: measure 3 (rows 4 and 5) plays from
   // 0.5 s to 0.75 s, measure 5 (row 8) from 1 s.
   std::string after = "key p\nidle\nsleep 600\nkey SHIFT+HOME\nidle\nreversed\n";

@@ -58,14 +58,14 @@ TEST(PlayTrace, TheBuiltInPlayerReportsWhatIsHeard) {
   // both at once.
   rcp_builder song;
   song.track(0).channel(0).events.clear();
-  song.track(0).ev(60, 48, 20, 100).ev(62, 24, 20, 100).end();
+  song.track(0).ev(60, 48, 20, 100).ev(62, 24, 20, 100).ev(64, 24, 20, 100).end();
   std::string im = song.image();
   std::memcpy(data_adr, im.data(), im.size());
   rcd->data_len = static_cast<int>(im.size());
   rcd->data_valid = 1;
   const int first = 1414 + 44;
   origin_clear();
-  origin_run(first, 0, 3);  // as the play preparation lays out a track as it is
+  origin_run(first, 0, 4);  // as the play preparation lays out a track as it is
   origin_track(0, 0, true);
   auto start = std::chrono::steady_clock::now();
   rcd_entry.play_entry();
@@ -80,7 +80,10 @@ TEST(PlayTrace, TheBuiltInPlayerReportsWhatIsHeard) {
   EXPECT_GE(elapsed(), 450) << "note 62 counts when it is heard";
   EXPECT_LT(elapsed(), 3000);
   EXPECT_EQ(play_line(0), 4);
+  // Stopped before 64 is due: it is never heard.
   rcd_entry.stop_entry();
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(play_image_pos(0), first + 4);
   midi_record_remove();
   rcd->play_state = 0;
 }
