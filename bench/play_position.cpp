@@ -73,7 +73,8 @@ void BM_TraceNoteAndTake(benchmark::State &state) {
   trace_reset();
   u64 due = 0;
   for (auto _ : state) {
-    trace_note(++due, static_cast<int>(due % 16), static_cast<int>(due % 4096) * 4, static_cast<long long>(due));
+    ++due;
+    trace_note(due, static_cast<int>(due % 16), static_cast<int>(due % 4096) * 4, static_cast<long long>(due));
     trace_take(due);
   }
   state.SetLabel("one event noted by the player and taken by the core");

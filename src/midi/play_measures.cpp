@@ -85,14 +85,13 @@ int event_at(int at, int count) {
   return -1;
 }
 
-// The built-in player's position: what has been heard by now; play_step
-// follows it, so that readers of the work area see the song time.
-void builtin_position() {
+}  // namespace
+
+void play_step_update() {
+  if (!rcd || player_name[0]) return;
   trace_take(midi_now());
   rcd->play_step = clamp_step(trace_heard_step());
 }
-
-}  // namespace
 
 int Quil_InitMeasureConversion() {
   if (!rcd) return 0;
@@ -128,7 +127,7 @@ void bar_table_build() {
 int Quil_MeasureConversion(int t) {
   if (!rcd || t < 0 || t >= 36) return 0;
   if (rcd->trace_meas[t] >= 0 || rcd->trace_event[t] >= 0) return 0;
-  if (!player_name[0]) builtin_position();
+  play_step_update();
   if (!bar_ready) bar_table_build();
   const int *row = bar_st[t];
   int n = bar_count[t];
@@ -164,7 +163,7 @@ int Quil_MeasureConversion(int t) {
 int play_image_pos(int t) {
   if (!rcd || t < 0 || t >= 36 || !rcd->trace_valid[t]) return -1;
   if (!player_name[0]) {
-    builtin_position();
+    play_step_update();
     return trace_heard(t);
   }
   rcd->trace_meas[t] = rcd->trace_event[t] = -1;

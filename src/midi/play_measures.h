@@ -25,6 +25,11 @@ int Quil_MeasureConversion(int track);
 // when needed).
 void bar_table_build();
 
+// With the built-in player: play_step becomes the song step heard by now
+// (it plays a second ahead of what is heard). Nothing with another player,
+// which keeps play_step itself.
+void play_step_update();
+
 // The image position of the event of track t being played, -1 when none
 // (nothing of it heard yet, or the track cannot be followed).
 int play_image_pos(int t);

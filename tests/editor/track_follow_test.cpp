@@ -1,6 +1,7 @@
 // Playing from the editor and following the player, through the real
 // program: what a listener hears from P, M, N, EDIT SOUND and XF5, and the
 // highlighted line moving with the song while it plays.
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -31,11 +32,20 @@ std::vector<std::vector<int>> highlights(const std::string &out) {
 }
 
 // The highlighted rows while following, each change once: samples without
-// a highlight left out.
+// a highlight left out, and a chord's highlight caught half drawn (a part of
+// the sample before or after it).
 std::vector<std::vector<int>> moves(const std::string &out) {
-  std::vector<std::vector<int>> seq;
+  auto part_of = [](const std::vector<int> &a, const std::vector<int> &b) {
+    return a.size() < b.size() && std::includes(b.begin(), b.end(), a.begin(), a.end());
+  };
+  std::vector<std::vector<int>> h;
   for (const auto &rows : highlights(out))
-    if (!rows.empty() && (seq.empty() || seq.back() != rows)) seq.push_back(rows);
+    if (!rows.empty()) h.push_back(rows);
+  std::vector<std::vector<int>> seq;
+  for (std::size_t i = 0; i < h.size(); ++i) {
+    if ((i > 0 && part_of(h[i], h[i - 1])) || (i + 1 < h.size() && part_of(h[i], h[i + 1]))) continue;
+    if (seq.empty() || seq.back() != h[i]) seq.push_back(h[i]);
+  }
   return seq;
 }
 
@@ -124,7 +134,9 @@ TEST(TrackFollow, TheWindowKeepsThePlayingLineOnRowTwelve) {
   ASSERT_GE(seq.size(), 8u) << m.r.out;
   for (std::size_t i = 0; i < seq.size(); ++i) {
     ASSERT_EQ(seq[i].size(), 1u);
-    if (i > 0) EXPECT_GT(seq[i][0], seq[i - 1][0]);
+    if (i > 0) {
+      EXPECT_GT(seq[i][0], seq[i - 1][0]);
+    }
   }
   EXPECT_EQ(seq.back(), std::vector<int>{12});
   int at_twelve = 0;

@@ -80,6 +80,7 @@ TEST(PlayTrace, TheBuiltInPlayerReportsWhatIsHeard) {
   EXPECT_GE(elapsed(), 450) << "note 62 counts when it is heard";
   EXPECT_LT(elapsed(), 3000);
   EXPECT_EQ(play_line(0), 4);
+  EXPECT_EQ(rcd->play_step, 48) << "the song step heard, for readers of the work area";
   // Stopped before 64 is due: it is never heard.
   rcd_entry.stop_entry();
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
