@@ -73,7 +73,8 @@ constexpr u32 bind(int key, u32 mods, int host) {
 
 // The initial bindings. CLR is the host Clear key, and the host Insert and
 // Help keys give INS and HELP. The keys a PC keyboard lacks get PC keys no
-// common desktop takes for itself: End gives UNDO, Pause and Menu give HELP;
+// common desktop takes for itself: End gives UNDO, Pause and Menu give HELP,
+// Scroll Lock (a lock key, as KANA is) gives KANA;
 // XF1-XF5 are CTRL + ALT + 1-5 (ALT + F1-F5, the desktops' keys for menus,
 // run dialogs and closing windows, are bound only by #KEY_ lines).
 void initial_bindings(u32 *t) {
@@ -98,6 +99,7 @@ void initial_bindings(u32 *t) {
   t[n++] = bind(0x3A, 0, HOST_END);
   t[n++] = bind(0x54, 0, HOST_PAUSE);
   t[n++] = bind(0x54, 0, HOST_MENU);
+  t[n++] = bind(0x5A, 0, HOST_SCROLL_LOCK);
   while (n < SPECIAL_KEYS) t[n++] = 0;
 }
 
@@ -131,6 +133,7 @@ int host_char_by_name(const char *name) {
       {"right", HOST_RIGHT},   {"delete", HOST_DELETE}, {"home", HOST_HOME},   {"page_up", HOST_PAGE_UP},
       {"page_down", HOST_PAGE_DOWN}, {"clear", HOST_CLEAR}, {"insert", HOST_INSERT}, {"help", HOST_HELP},
       {"end", HOST_END},       {"pause", HOST_PAUSE},   {"menu", HOST_MENU},
+      {"scroll_lock", HOST_SCROLL_LOCK},
   };
   for (const named &n : names)
     if (strcasecmp(name, n.name) == 0) return n.host;

@@ -14,6 +14,7 @@
 #include "core/step_total.h"
 #include "editor/editor_utilities.h"
 #include "editor/note_input.h"
+#include "editor/track_follow.h"
 #include "editor/track_screen.h"
 #include "song/song_screen.h"
 #include "special/exclusive.h"
@@ -28,6 +29,8 @@
 namespace quil {
 
 namespace {
+
+constexpr int LOCK = 0x10;  // the lock bit of the shift state (KANA): following
 
 bool s_refresh = true;   // header and labels drawn again on the next turn
 bool s_restart = false;  // the screen is built anew on the next turn
@@ -68,8 +71,8 @@ void start() {
   } else {
     ed_redraw();
   }
-  // The graphics view (gra) and following the player (sttrc) come with the
-  // score view and the editor utilities.
+  // The graphics view (gra) comes with the score view.
+  if (_iocs_b_sftsns() & LOCK) sttrc(&ed.top, &ed.row, 0);
   s_refresh = true;
 }
 
@@ -289,11 +292,14 @@ int move_key(int c, int k) {
     else if (s & SFT_OPT1) measure_move(1);
     else next_page();
   } else if (k == XK_HOME) {
-    // SHIFT + HOME, the jump to the playing line, comes with sttrc.
-    if (!(s & SFT_SHIFT)) {
+    if (s & SFT_SHIFT) {
+      sttrc(&ed.top, &ed.row, 1);
+    } else {
       ed.row = 0;
       ed.col = 0;
     }
+  } else if (k == XK_KANA) {
+    if (_iocs_b_sftsns() & LOCK) sttrc(&ed.top, &ed.row, 0);
   } else if (k == XK_F1 && !(s & (SFT_SHIFT | SFT_OPT1))) {
     ed.top = ed.row = ed.col = 0;
     ed_redraw();
@@ -318,6 +324,8 @@ int move_key(int c, int k) {
 }
 
 }  // namespace
+
+void ed_switch_track(int t) { switch_track(t); }
 
 void trk_ed_end(int top, int col, int row) {
   int *c = saved_cursor(track);
@@ -387,7 +395,7 @@ void trk_ed() {
       return;
     }
     if (!move_key(c, k) && !song_file_key(c) && !option_key(c) && !ed_find_key(k) && !ed_input_key(c) &&
-        !ed_transform_key(c, k) && !ed_util_key(c, k) && !ed_edit_key(code, c, k))
+        !ed_transform_key(c, k) && !ed_util_key(c, k) && !ed_play_key(code, c, k) && !ed_edit_key(code, c, k))
       ed_value_key(code, c, k);
     // The header follows the cursor; a new track also gets its number.
     if (track != old_track) trk_no();

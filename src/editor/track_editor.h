@@ -88,6 +88,11 @@ int cpybuf_set(int t, int pos, int len);
 int ed_edit_key(int code, int c, int k);   // inserting, deleting, copying
 int ed_value_key(int code, int c, int k);  // value entry on the line
 int ed_transform_key(int c, int k);        // the track transformations
+int ed_play_key(int code, int c, int k);   // playing and stopping
+
+// Makes track t current (the cursor of the one left saved, space given,
+// renumbered, copy range cleared); the caller places the window.
+void ed_switch_track(int t);
 int ed_find_key(int k);                    // find, replace and delete (F3-F5)
 
 // Searches with the find pattern srch from the line after pos (with shift

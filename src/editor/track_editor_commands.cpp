@@ -356,10 +356,6 @@ int ed_edit_key(int, int c, int k) {
     user_exclusives();
   } else if (c == 'Z') {
     timtra();
-  } else if (k == XK_XF5) {
-    // Stop playing. The host reaches XF5 only with modifiers held (CTRL and
-    // OPT.1 and 5, or a #KEY_ binding), so they do not change what it does.
-    all_note_off(2);
   } else {
     return 0;
   }

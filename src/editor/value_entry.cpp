@@ -16,6 +16,7 @@
 #include "core/text_util.h"
 #include "editor/track_editor.h"
 #include "editor/track_screen.h"
+#include "play/play_position.h"
 #include "transform/ramp.h"
 #include "ui/toolkit_input.h"
 #include "ui/toolkit_keys.h"
@@ -33,6 +34,12 @@ int wrap(int v, int lo, int hi) {
 }
 bool timed(int code) { return code >= 0x80 && code <= EV_LAST_TIMED; }
 bool roland(int code) { return code >= 0xDD && code <= 0xDF; }
+
+// In "EDIT SOUND" mode a note entered is sounded (mode PLAY_EVENT), or the
+// chord it ends (PLAY_CHORD) when it was put in front of a boundary line.
+void sound(int pos, int mode) {
+  if (inpmode == 1) poplay(pos, mode);
+}
 
 // Moves the cursor by the key that left a field after a stored value.
 void after_value(int code) {
@@ -87,7 +94,9 @@ void note_value(int pos, int ch) {
     int n = read_note(pos, buf);
     if (n >= 0) {
       ed_ev(pos)[0] = static_cast<u8>(n);
-      after_value(ecode);
+      int end = ecode;
+      sound(pos, PLAY_EVENT);
+      after_value(end);
       return;
     }
   }
@@ -162,6 +171,7 @@ void digit_entry(int d) {
   if (ed.col >= 1 && code == EV_SAME_MEASURE) return measure_value(pos, d);
   if (code == EV_MEASURE_END || code == EV_END || code == 0xFF) {
     int k = ret(pos, ed.col, ed.row, d);
+    if (k != CH_ESC) sound(pos, PLAY_CHORD);
     after_note(k);
   }
 }
@@ -199,8 +209,7 @@ void letter_entry(int c) {
   }
   if (code == EV_SAME_MEASURE || code == EV_MEASURE_END || code == EV_END || code == 0xFF) {
     int k = ret(pos, ed.col, ed.row, c);
-    // In "EDIT SOUND" mode the note sounds here (poplay mode 7) once
-    // playing from the editor exists.
+    if (k != CH_ESC) sound(pos, PLAY_CHORD);
     after_note(k);
   }
 }
@@ -322,9 +331,9 @@ int ed_value_key(int, int c, int k) {
   } else if (c == '=') {
     val_rev(ed.pos(), ed.col);
   } else if (c == 13) {
-    int key = ret(ed.pos(), ed.col, ed.row, 0);
-    // In "EDIT SOUND" mode the note sounds here (poplay mode 6) once
-    // playing from the editor exists.
+    int pos = ed.pos();
+    int key = ret(pos, ed.col, ed.row, 0);
+    if (key != CH_ESC) sound(pos, PLAY_EVENT);
     after_note(key);
   } else if (c == '/') {
     if (spcon(ed.pos(), ed.row)) cur_down(&ed.top, &ed.row);

@@ -23,6 +23,7 @@ int qt_host_char(int k) {
     case Qt::Key_PageDown: return HOST_PAGE_DOWN;
     case Qt::Key_Clear: return HOST_CLEAR;
     case Qt::Key_Help: return HOST_HELP;
+    case Qt::Key_ScrollLock: return HOST_SCROLL_LOCK;
     default: return 0;
   }
 }

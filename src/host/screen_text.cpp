@@ -50,4 +50,28 @@ std::string screen_text() {
   return out;
 }
 
+std::string screen_reversed() {
+  bool rev[TEXT_ROWS][TEXT_COLS];
+  {
+    std::lock_guard<std::mutex> hold(sLock);
+    for (int r = 0; r < TEXT_ROWS; ++r)
+      for (int c = 0; c < TEXT_COLS; ++c) {
+        int lit = 0;
+        for (int y = 0; y < 16; ++y)
+          for (int x = 0; x < 8; ++x) lit += sTextVram[(r * 16 + y) * SCREEN_W + c * 8 + x] != 0;
+        rev[r][c] = lit > 64;
+      }
+  }
+  std::string out = "reversed:";
+  for (int r = 0; r < TEXT_ROWS; ++r)
+    for (int c = 0; c < TEXT_COLS; ++c) {
+      if (!rev[r][c]) continue;
+      int last = c;
+      while (last + 1 < TEXT_COLS && rev[r][last + 1]) ++last;
+      out += " " + std::to_string(r) + ":" + std::to_string(c) + "-" + std::to_string(last);
+      c = last;
+    }
+  return out + "\n";
+}
+
 }  // namespace quil

@@ -10,4 +10,10 @@ namespace quil {
 // every line has 96 cells.
 std::string screen_text();
 
+// The cells of the text plane shown reversed (a cursor, a bar, a highlight)
+// as one line: "reversed:" and for each stretch of such cells in a row
+// " row:first-last", columns inclusive, rows and columns from 0. A cell
+// counts as reversed when most of its dots are lit.
+std::string screen_reversed();
+
 }  // namespace quil

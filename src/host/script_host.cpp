@@ -27,6 +27,7 @@
 #include "host/script_keys.h"
 #include "host/script_midi.h"
 #include "host/script_play.h"
+#include "midi/player.h"
 
 namespace quil {
 
@@ -325,6 +326,8 @@ void run_command(const std::string &line) {
     if (!wait_idle()) fail("idle: the core did not wait for a key within 10 s");
   } else if (cmd == "screen") {
     print_screen();
+  } else if (cmd == "reversed") {
+    out(screen_reversed());
   } else if (cmd == "png") {
     png_command(rest);
   } else if (cmd == "file") {
@@ -411,6 +414,9 @@ int script_host_run(core_entry entry, int argc, char **argv, std::FILE *in) {
   }
   if (iswindowopened) print_screen();
   s_stop_tick = true;
+  // A song still playing would go on recording into the MIDI log while the
+  // program's statics are taken down.
+  stop_coremidi_rcpplayer();
   return 0;
 }
 

@@ -18,6 +18,9 @@ int rcpplayer_init(const u8 *image, int size);
 // form (valid until the next call), their length and the port. Returns 1
 // with an item, 0 when the song is over. Every output may be null.
 int rcpplayer_next_midi_event(long long *step, const u8 **bytes, int *length, int *port);
+// The track of the item just taken when it was a track event (not a
+// note-off), with the image position of that event in *pos; -1 otherwise.
+int rcpplayer_item(int *pos);
 // Microseconds from the start of the song to song time step, by the tempo
 // changes taken so far.
 double rcpplayer_step_to_microseconds(long long step);

@@ -1,9 +1,11 @@
 // The functions behind the driver work area's entries: starting and stopping
 // the player (the built-in one, or an external program named by #PLAYER=),
-// the MIDI byte and message routines, and the play position service.
+// the MIDI byte and message routines; the play position service is in
+// play_measures.h.
 #pragma once
 #include "core/types.h"
 #include "midi/midi_device.h"
+#include "midi/play_measures.h"
 
 namespace quil {
 
@@ -25,12 +27,5 @@ void _exit_external_player(int sig);
 void player_reap();
 
 extern int pipe_in_fd, pipe_out_fd;  // command pipes of a persistent player, -1 when none
-
-// Play position service: the step at which each measure of each track
-// starts, ended by -1.
-constexpr int BAR_ROW = 2048;
-extern int bar_st[36][BAR_ROW];
-int Quil_InitMeasureConversion();
-int Quil_MeasureConversion(int track);
 
 }  // namespace quil

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "midi/midi_output.h"
+#include "midi/play_trace.h"
 #include "midi/player.h"
 
 namespace quil {
@@ -69,9 +70,14 @@ void engine() {
     const u8 *b = nullptr;
     int len = 0, port = 0;
     if (!rcpplayer_next_midi_event(&step, &b, &len, &port)) break;
-    if (len <= 0 || b[0] == 0xFF) continue;
     double us = rcpplayer_step_to_microseconds(step);
     u64 t = start + static_cast<u64>(us * 1000.0);
+    // Every event taken is noted, also one that sends nothing (a measure
+    // end, a rest), so that the line being played can be shown.
+    int at = -1;
+    int item = rcpplayer_item(&at);
+    if (item >= 0) trace_note(t, item, at, step);
+    if (len <= 0 || b[0] == 0xFF) continue;
     if (t > now + player_lead_ns) {
       if (sleep_until(t - player_lead_ns)) break;
       now = midi_now();
@@ -114,6 +120,7 @@ void play_coremidi_rcpplayer(const u8 *image, int size) {
     return;
   }
   last_stamp = 0;
+  trace_reset();
   stop_playing = false;
   playing = true;  // before the thread starts, so a caller sees it at once
   if (!runner) runner = new std::thread(thread_body);
@@ -134,6 +141,8 @@ void stop_coremidi_rcpplayer() {
       playing = false;
     }
   }
+  // The scheduled output goes below, and with it what was still to be heard.
+  trace_drop_waiting();
   // Scheduled output is discarded, sounding notes end, sustain and all notes
   // off on every channel.
   midi_stop_output();

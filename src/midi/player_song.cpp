@@ -25,6 +25,8 @@ struct player_song {
   const u8 *out;  // the item's bytes: the converter's event buffer
   int out_len;
   int out_port;
+  int item_track;  // the track item just taken, -1 when a note-off or none
+  int item_pos;    // the image position of its event
   double tempo;        // microseconds per quarter note
   long long tempo_step;  // step of the last tempo change
   double tempo_time;     // its time in microseconds
@@ -125,11 +127,15 @@ int rcpplayer_next_midi_event(long long *step, const u8 **bytes, int *length, in
   p->out = s->ev;
   p->out_len = 0;
   p->out_port = 0;
+  p->item_track = -1;
+  p->item_pos = -1;
   if (p->track >= 0) {
     int t = p->track;
     if (p->kind == ITEM_OFF) {
       rcp_note_off(s, t, p->note, p->slot);
     } else {
+      p->item_track = t;
+      p->item_pos = s->trk[t].pos;
       rcptomid_set_new_event(s, t);
     }
     bool tempo = s->ev_len == 6 && s->ev[0] == 0xFF && s->ev[1] == 0x51 && s->ev[2] == 0x03;
@@ -152,6 +158,16 @@ int rcpplayer_next_midi_event(long long *step, const u8 **bytes, int *length, in
   if (length) *length = p->out_len;
   if (port) *port = p->out_port;
   return 1;
+}
+
+int rcpplayer_item(int *pos) {
+  player_song *p = song_state();
+  if (!p || p->item_track < 0) {
+    if (pos) *pos = -1;
+    return -1;
+  }
+  if (pos) *pos = p->item_pos;
+  return p->item_track;
 }
 
 double rcpplayer_step_to_microseconds(long long step) {

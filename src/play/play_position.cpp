@@ -58,6 +58,12 @@ void play_exclusive(int pos) {
 }  // namespace
 
 void poplay(int pos, int mode) {
+  if (mode == PLAY_STOP) {
+    // Stopping needs no track.
+    all_note_off(2);
+    snsclr();
+    return;
+  }
   if (track < 0 || track >= TRACKS || !trk[track]) return;
   trk_cluc();
   if (pos < 0) pos = 0;
@@ -70,7 +76,6 @@ void poplay(int pos, int mode) {
     }
   }
   switch (mode) {
-    case PLAY_STOP: all_note_off(2); break;
     case PLAY_SONG_FROM_POS:
     case PLAY_SONG_ASKED: cntplay(0, pos); break;
     case PLAY_MEASURE: play_measure(pos); break;

@@ -11,6 +11,7 @@
 #include "core/config_tables.h"
 #include "core/event_model.h"
 #include "core/message.h"
+#include "core/play_origin.h"
 #include "core/process.h"
 #include "core/settings.h"
 #include "core/song_store.h"
@@ -34,38 +35,51 @@ constexpr u32 OPT_NO_MEAS_LSP = 0x4000;  // #MP_MLSP=OFF
 
 const u8 end_event[4] = {EV_END, 0, 0, 0};
 
+// The song store position each event laid out in dat came from, by dat
+// position / 4. An image larger than the data buffer is never played, so
+// the data buffer's count of events bounds what is kept.
+int s_dat_origin[ORIGIN_EVENTS];
+
 // A track being laid out in dat.
 struct layout {
   int len = 0;
   int limit = 0;  // room, keeping space for the end event
   int starts[MEASURE_TABLE];  // dat position of each new measure
   int nstarts = 0;
+  int start = 0;       // song store position the play of the track starts from
+  bool music = false;  // holds events of the track beyond its set-up
 };
 
-bool append(layout &l, const u8 *e) {
+void set_origins(int from, int to, int song_pos) {
+  for (int q = from; q < to && q / EVENT < ORIGIN_EVENTS; q += EVENT) s_dat_origin[q / EVENT] = song_pos;
+}
+
+// Appends event e, laid out from song store position `from`.
+bool append(layout &l, const u8 *e, int from) {
   if (l.len + EVENT > l.limit) return false;
   std::memcpy(dat + l.len, e, EVENT);
+  set_origins(l.len, l.len + EVENT, from);
   l.len += EVENT;
   if (is_boundary(e[0]) && l.nstarts < MEASURE_TABLE) l.starts[l.nstarts++] = l.len;
   return true;
 }
 
-void measure_end(layout &l) {
+void measure_end(layout &l, int from) {
   const u8 fd[4] = {EV_MEASURE_END, 0, 0, 0};
-  append(l, fd);
+  append(l, fd, from);
 }
 
 // Before a same-measure event or its replacement: the run of ordinary
 // events before it becomes a measure of its own.
-void close_run(layout &l) {
-  if (l.len > 0 && dat[l.len - EVENT] < EV_SAME_MEASURE) measure_end(l);
+void close_run(layout &l, int from) {
+  if (l.len > 0 && dat[l.len - EVENT] < EV_SAME_MEASURE) measure_end(l, from);
 }
 
 // Copies the events of track t from `from` up to its first boundary event.
 void copy_measure(layout &l, int t, int from) {
   const u8 *e = trk[t];
   for (int q = from; q + EVENT <= tr_len[t] && !is_boundary(e[q]); q += EVENT)
-    if (!append(l, e + q)) return;
+    if (!append(l, e + q, q)) return;
 }
 
 // Copies track t's events [s, end) into the layout, resolving same-measure
@@ -80,57 +94,75 @@ void copy_events(layout &l, int t, int s, int end, int m, int lead) {
   track = t;
   for (int p = s; p + EVENT <= end; p += EVENT) {
     if (e[p] == EV_END) break;
+    l.music = true;
     if (e[p] != EV_SAME_MEASURE) {
-      if (!append(l, e + p)) break;
+      if (!append(l, e + p, p)) break;
       continue;
     }
     int target = same_target(t, p, table, count);
     if (target < 0) continue;  // a broken reference plays nothing
     int k = meas_no(target);   // 1-based measure referenced at last
     int nk = k - m + 1 + lead;  // its number in the new track
-    close_run(l);
+    close_run(l, p);
     if (k >= m && nk >= 1 && nk - 1 < l.nstarts && l.starts[nk - 1] < l.len) {
       int off = l.starts[nk - 1] + TRACK_HEADER;
       int idx = nk - 1;
       u8 ev[4] = {EV_SAME_MEASURE, static_cast<u8>(idx & 0xFF),
                   static_cast<u8>((off & 0xFC) | ((idx >> 8) & 3)), static_cast<u8>((off >> 8) & 0xFF)};
-      if (!append(l, ev)) break;
+      if (!append(l, ev, p)) break;
     } else {
       copy_measure(l, t, target);
-      measure_end(l);
+      measure_end(l, p);
     }
   }
   track = keep;
 }
 
-// Writes the track (events in dat) and its header at data position pos.
+// Writes the track (events in dat) and its header at data position pos;
+// the end event stands for the track's own.
 int put_track(int t, int pos, const layout &l) {
   std::memcpy(dat + l.len, end_event, EVENT);
   thedset(t, l.len + EVENT + TRACK_HEADER);
   pos = rcp_buf_put(hed, pos, TRACK_HEADER);
+  for (int q = 0; q < l.len && q / EVENT < ORIGIN_EVENTS; q += EVENT) origin_set(pos + q, s_dat_origin[q / EVENT]);
+  origin_set(pos + l.len, tr_len[t] - EVENT);
+  origin_track(t, l.start, l.music);
   return rcp_buf_put(dat, pos, l.len + EVENT);
 }
 
 int put_muted(int t, int pos) {
   thedset(t, TRACK_HEADER + EVENT);
   pos = rcp_buf_put(hed, pos, TRACK_HEADER);
+  origin_set(pos, trk[t] ? tr_len[t] - EVENT : 0);
+  origin_track(t, 0, false);
   return rcp_buf_put(end_event, pos, EVENT);
+}
+
+// Starts the layout of a track whose play starts from song store position
+// start.
+void begin(layout &l, int start) {
+  l.limit = work_size - EVENT;
+  l.len = 0;
+  l.nstarts = 1;
+  l.starts[0] = 0;
+  l.start = start;
+  l.music = false;
 }
 
 // The set-up measure in front of a track played from measure m: the set-up
 // section, the tempo and a measure end.
+// The set-up plays while the first played measure is shown.
 void setup_measure(layout &l, int t, int s, int budget, int tempo, bool from_start) {
   int n = lsp_para_set(t, s, budget);
   if (n > l.limit) n = l.limit;
   l.len = n;
-  l.nstarts = 1;
-  l.starts[0] = 0;
+  set_origins(0, n, l.start);
   if (from_start) return;
   if (tempo >= 0) {
     const u8 ev[4] = {EV_TEMPO, 1, static_cast<u8>(tempo), 0};
-    append(l, ev);
+    append(l, ev, l.start);
   }
-  measure_end(l);
+  measure_end(l, l.start);
 }
 
 // The flags of a finished image and the set-up sends before play.
@@ -226,6 +258,7 @@ void dplay(int mode, int value, int measure) {
   rcd->data_valid = 0;
   msg_clr();
   poft = 0;
+  origin_clear();
   int pos = start_image();
   for (int t = 0; t < TRACKS; ++t) {
     if (trmod[t] & 1) {
@@ -235,6 +268,8 @@ void dplay(int mode, int value, int measure) {
     same_cluc(t, 0);
     thedset(t, tr_len[t] + TRACK_HEADER);
     pos = rcp_buf_put(hed, pos, TRACK_HEADER);
+    origin_run(pos, 0, tr_len[t] / EVENT);
+    origin_track(t, 0, tr_len[t] > EVENT);
     pos = rcp_buf_put(trk[t], pos, tr_len[t]);
   }
   if (!finish(pos, true)) return;
@@ -268,6 +303,7 @@ void cntplay(int value, int pos) {
   int budget = lsp_wait_chack(m);
   int tempo = last_tempo(m);
   poft = m - 1 + (from_start ? 0 : 65536);
+  origin_clear();
   layout l;
   for (int t = 0; t < TRACKS; ++t) {
     if (trmod[t] & 1 || !trk[t]) {
@@ -275,8 +311,8 @@ void cntplay(int value, int pos) {
       continue;
     }
     track = t;
-    l.limit = work_size - EVENT;
     int s = play_start_pos(t, m);
+    begin(l, s);
     setup_measure(l, t, s, budget, tempo, from_start);
     copy_events(l, t, s, tr_len[t], m, from_start ? 0 : 1);
     at = put_track(t, at, l);
@@ -302,24 +338,25 @@ void cdplay(int t, int first, int count, int single) {
   int budget = no_lsp ? 0 : lsp_wait_chack(m);
   int tempo = last_tempo(m);
   poft = m - 1 + (!single && !from_start ? 65536 : 0);
+  origin_clear();
   int at = start_image();
   layout l;
   for (int u = 0; u < TRACKS; ++u) {
-    l.limit = work_size - EVENT;
-    l.len = 0;
-    l.nstarts = 1;
-    l.starts[0] = 0;
     if ((trmod[u] & 1) || !trk[u]) {
       at = put_muted(u, at);
       continue;
     }
     track = u;
     if (u != t) {
-      if (!no_lsp) l.len = lsp_para_set(u, play_start_pos(u, m), budget);
+      int s = play_start_pos(u, m);
+      begin(l, s);
+      if (!no_lsp) l.len = lsp_para_set(u, s, budget);
       if (l.len > l.limit) l.len = l.limit;
+      set_origins(0, l.len, s);
       at = put_track(u, at, l);
       continue;
     }
+    begin(l, first);
     if (!single) {
       int b = no_lsp ? lsp_para_set(t, first, -1) : budget;
       setup_measure(l, t, first, b, tempo, from_start);

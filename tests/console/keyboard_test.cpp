@@ -67,6 +67,7 @@ TEST_F(Keyboard, KeyDownTranslation) {
       {"end", 0, 0, HOST_END, false, 0x3A00},
       {"pause", 0, 0, HOST_PAUSE, false, 0x5400},
       {"menu", 0, 0, HOST_MENU, false, 0x5400},
+      {"scroll lock", 0, 0, HOST_SCROLL_LOCK, false, 0x5A00},
       {"keypad 5", 0, '5', '5', true, 0x4835},
       {"main 5", 0, '5', '5', false, 0x0635},
       {"keypad enter", 0, 0x0D, 0x0D, true, 0x4E0D},
@@ -265,6 +266,8 @@ TEST_F(Keyboard, KeyLinesRebind) {
 
   XQuil_configure_mac_settings("#KEY_XF1=opt-f1 c-o-1 control-page_down");
   EXPECT_EQ(code_of(HOST_CONTROL, 0, HOST_PAGE_DOWN), 0x5500);
+  XQuil_configure_mac_settings("#KEY_HELP=c-scroll_lock");
+  EXPECT_EQ(code_of(HOST_CONTROL, 0, HOST_SCROLL_LOCK), 0x5400);
   XQuil_configure_mac_settings("#KEY_UNDO =  shift-space  ");
   EXPECT_EQ(code_of(HOST_SHIFT, ' ', ' '), 0x3A00) << "unknown modifier words are ignored";
 

@@ -89,6 +89,11 @@ TEST_F(QtKeys, EventsGiveTheirCodes) {
       {"end is UNDO; pause and menu are HELP", {down(Qt::Key_End), down(Qt::Key_Pause), down(Qt::Key_Menu)},
        {0x3A00, 0x5400, 0x5400}},
       {"F11 is TOROKU, F12 KIGOU", {down(Qt::Key_F11), down(Qt::Key_F12)}, {0x5300, 0x5200}},
+      {"scroll lock is KANA", {down(Qt::Key_ScrollLock)}, {0x5A00}},
+      // The editor tells CTRL + M (play from a measure asked for) from
+      // RETURN by the control held.
+      {"control-M is character 13 of the RETURN key, with control",
+       {down(Qt::Key_Control), down(Qt::Key_M, CTRL, "\r")}, {0x7100, 0x1D0D}},
       {"arrows", {down(Qt::Key_Up), down(Qt::Key_Down), down(Qt::Key_Left), down(Qt::Key_Right)},
        {0x3C00, 0x3E00, 0x3B00, 0x3D00}},
       {"delete with the platform's DEL text", {down(Qt::Key_Delete, {}, "\x7f")}, {0x3700}},

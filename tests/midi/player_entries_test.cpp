@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/config_tables.h"
+#include "core/play_origin.h"
 #include "core/settings.h"
 #include "core/song_store.h"
 #include "core/work_area.h"
@@ -79,37 +80,51 @@ TEST_F(PlayerEntries, RequestsGoOutAtOnceOnTheCurrentPort) {
   EXPECT_EQ(taken(), want);
 }
 
+// The image: measure 1 (48 steps), measure 2 (96 steps) repeated once more,
+// measure 3 (48 steps), measure 4 the same as measure 1, the end. Measures
+// are counted as played, at the image position their events start from.
 TEST_F(PlayerEntries, PlayPositionService) {
-  // Track 1: measures of 48, 96 and 48 steps; the end.
-  auto put = [](int t, std::vector<std::array<u8, 4>> ev) {
-    ASSERT_EQ(size_change(t, static_cast<int>(ev.size()) * 4), 0);
-    for (std::size_t i = 0; i < ev.size(); ++i) std::memcpy(trk[t] + 4 * i, ev[i].data(), 4);
-    tr_len[t] = static_cast<int>(ev.size()) * 4;
-  };
-  put(0, {{60, 48, 10, 100}, {0xFD, 0, 0, 0}, {62, 48, 10, 100}, {64, 48, 10, 100}, {0xFD, 0, 0, 0},
-          {65, 48, 10, 100}, {0xFD, 0, 0, 0}, {0xFE, 0, 0, 0}});
+  rcp_builder song;
+  song.track(0).channel(0).events.clear();
+  song.track(0).ev(60, 48, 10, 100).ev(0xFD).ev(0xF9).ev(62, 48, 10, 100).ev(64, 48, 10, 100).ev(0xFD);
+  song.track(0).ev(0xF8, 2).ev(65, 48, 10, 100).ev(0xFD).ev(0xFC, 0, 44, 0).end();
+  std::string im = song.image();
+  std::memcpy(data_adr, im.data(), im.size());
+  rcd->data_len = static_cast<int>(im.size());
+  rcd->data_valid = 1;
+  const int first = 1414 + 44;  // the image position of track 1's first event
+  auto at = [&](int event) { return first + 4 * event; };
+  origin_clear();
+  origin_track(0, 0, true);  // as the play preparation marks a track that plays
   Quil_InitMeasureConversion();
-  EXPECT_EQ(bar_st[0][0], 0);
-  EXPECT_EQ(bar_st[0][1], 48);
-  EXPECT_EQ(bar_st[0][2], 144);
-  EXPECT_EQ(bar_st[0][3], 192);  // the measure that holds only the end
-  EXPECT_EQ(bar_st[0][4], -1);
   EXPECT_EQ(rcd->trace_valid[0], 1);
+  EXPECT_EQ(rcd->trace_valid[1], 0);  // nothing of it plays
+  bar_table_build();
+  std::vector<int> row;
+  for (int i = 0; i < BAR_ROW && bar_st[0][i] >= 0; ++i) row.push_back(bar_st[0][i]);
+  EXPECT_EQ(row, (std::vector<int>{0, 48, 144, 240, 288, 336}));  // the last holds only the end
+
+  // A player sharing the area keeps play_step and asks by negative values.
+  std::snprintf(player_name, sizeof player_name, "%s", "a-player");
   struct {
-    int step, meas, event;
-  } cases[] = {{0, 0, 1}, {47, 0, 1}, {48, 1, 1}, {100, 1, 2}, {150, 2, 1}};
+    int step, meas, event, pos;
+  } cases[] = {{0, 0, 1, at(0)},    {47, 0, 1, at(0)},   {48, 1, 1, at(3)},   {100, 1, 2, at(4)},
+               {150, 2, 1, at(3)},  {200, 2, 2, at(4)},  {250, 3, 1, at(7)},  {300, 4, 1, at(0)},
+               {400, 5, 1, at(10)}};
   for (auto &c : cases) {
     rcd->play_step = c.step;
     rcd->trace_meas[0] = rcd->trace_event[0] = -1;
     Quil_MeasureConversion(0);
     EXPECT_EQ(rcd->trace_meas[0], c.meas) << c.step;
     EXPECT_EQ(rcd->trace_event[0], c.event) << c.step;
+    EXPECT_EQ(play_image_pos(0), c.pos) << c.step;
   }
   // Without a request nothing changes.
   rcd->trace_meas[0] = 7;
   rcd->trace_event[0] = 9;
   Quil_MeasureConversion(0);
   EXPECT_EQ(rcd->trace_meas[0], 7);
+  player_name[0] = 0;
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ const char usage[] =
     "  idle         wait until the core waits for a key (fails after 10 s); after\n"
     "               midiin, first until the core has read those bytes\n"
     "  screen       the screen as text, then ----\n"
+    "  reversed     one line: \"reversed:\" and \" row:first-last\" for each stretch\n"
+    "               of cells shown reversed (rows, columns from 0, inclusive)\n"
     "  png PATH     the screen as a PNG image\n"
     "  file [PATH]  answer the next file dialog (no PATH: cancel)\n"
     "  line TEXT    answer the next line input; escape: leave it with ESC\n"
