@@ -11,6 +11,9 @@
 #include "editor/track_editor.h"
 #include "midi/midi_input.h"
 #include "ui/toolkit_keys.h"
+#include "play/play_position.h"
+#include "core/work_area.h"
+#include "midi/midi_bytes.h"
 
 namespace quil {
 
@@ -59,11 +62,13 @@ int ed_key_midi() {
       continue;
     }
     if (code) return ed_key();
-    int b = midi_look();
+    int b = midi_get();
     if (b >= 0) {
-      // With thru mode on, a song playing from the editor is stopped here
-      // first (poplay(0, 0)) once playing from the editor exists; midi_look
-      // has echoed the byte.
+      // With thru mode on a song playing is stopped, then the byte echoed.
+      if (thrumode && b < 0xF8) {
+        if (rcd && rcd->play_state) poplay(0, PLAY_STOP);
+        midi_put_byte(b);
+      }
       if (inpmode >= 2 && !(ed_shift & SFT_SHIFT) && (b & 0xF0) == 0x90) return -b;
       continue;
     }

@@ -336,8 +336,10 @@ TEST(TrackFollow, JumpOnceOtherTracksAndFollowingAtEntry) {
   std::string after = "key p\nidle\nsleep 600\nkey SHIFT+HOME\nidle\nreversed\n";
   after += "key KANA\nsleep 200\nkey RIGHT\nsleep 100\nscreen\nsleep 1500\n";
   // The lock stays on (following ended with the song): the main menu's
-  // PLAY, then the editor follows as it opens; KANA then ends following.
-  after += "key ESC\nidle\nkey p\nidle\nkey E\nsleep 400\nreversed\nkey KANA\nidle\nreversed\nkey XF5\n";
+  // PLAY (past the track list), then the editor follows as it opens from
+  // the list; KANA then ends following.
+  after += "key ESC\nidle\nkey ESC\nidle\nkey p\nidle\nkey E\nidle\nkey RET\nsleep 400\nreversed\nkey KANA\nidle\n"
+           "reversed\nkey XF5\n";
   auto m = edit(s.path, {}, after);
   ASSERT_EQ(m.r.status, 0) << m.r.out;
   auto h = highlights(m.r.out);
