@@ -37,11 +37,15 @@ mode_t creation_mask() {
 
 }  // namespace
 
-int replace_open(file_replace *r, const char *path) {
+int replace_open(file_replace *r, const char *path) { return replace_open_host(r, name_conv(path)); }
+
+int replace_open_host(file_replace *r, const char *host) {
   r->f = nullptr;
   r->failed = false;
-  const char *host = name_conv(path);
-  if (!host[0] || std::strlen(host) >= sizeof r->target) return -1;
+  if (!host[0] || std::strlen(host) >= sizeof r->target) {
+    errno = host[0] ? ENAMETOOLONG : ENOENT;
+    return -1;
+  }
   std::strcpy(r->target, host);
   // A symbolic link stays a link: the file it points to is replaced.
   struct stat st;
@@ -51,7 +55,11 @@ int replace_open(file_replace *r, const char *path) {
   }
   // A directory cannot be replaced by a file, and a file the user may not
   // write to is not replaced either (as writing it in place would fail).
-  if (stat(r->target, &st) == 0 && (S_ISDIR(st.st_mode) || access(r->target, W_OK) != 0)) return -1;
+  if (stat(r->target, &st) == 0 && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return -1;
+  }
+  if (stat(r->target, &st) == 0 && access(r->target, W_OK) != 0) return -1;
   const char *slash = std::strrchr(r->target, '/');
   std::size_t dir_len = slash ? static_cast<std::size_t>(slash - r->target + 1) : 0;
   std::memcpy(r->temp, r->target, dir_len);
@@ -80,10 +88,14 @@ int replace_open(file_replace *r, const char *path) {
 
 void replace_write(file_replace *r, const void *data, std::size_t n) {
   if (r->failed || n == 0) return;
-  if (std::fwrite(data, 1, n, r->f) != n) r->failed = true;
+  if (std::fwrite(data, 1, n, r->f) != n) {
+    r->failed = true;
+    r->error = errno;
+  }
 }
 
 int replace_commit(file_replace *r) {
+  if (r->failed) errno = r->error ? r->error : EIO;
   if (std::fflush(r->f) != 0) r->failed = true;
   // Some file systems cannot sync; that alone is no failure of the save.
   if (!r->failed && fsync(fileno(r->f)) != 0 && errno != EINVAL && errno != ENOTSUP)
@@ -92,7 +104,9 @@ int replace_commit(file_replace *r) {
   r->f = nullptr;
   if (!r->failed && std::rename(r->temp, r->target) != 0) r->failed = true;
   if (r->failed) {
+    int e = errno;
     unlink(r->temp);
+    errno = e;
     return -1;
   }
   return 0;

@@ -13,6 +13,7 @@ namespace quil {
 struct file_replace {
   std::FILE *f = nullptr;
   bool failed = false;
+  int error = 0;             // errno of the first failed write
   char target[PATH_SIZE];    // host name of the file to replace
   char temp[PATH_SIZE + 16]; // the temporary file beside it
 };
@@ -21,10 +22,14 @@ struct file_replace {
 // dropped). It gets the old file's permission bits, or those a new file would
 // get. Returns 0, or -1 when it cannot be created.
 int replace_open(file_replace *r, const char *path);
+// The same for a host path, taken as it is (the command-line programs).
+// errno tells why it failed.
+int replace_open_host(file_replace *r, const char *path);
 // Writes n bytes; a failure is remembered and reported by replace_commit.
 void replace_write(file_replace *r, const void *data, std::size_t n);
 // Flushes, syncs and closes the temporary file and renames it over the old
-// name. Returns 0, or -1 after removing the temporary file.
+// name. Returns 0, or -1 (errno telling why) after removing the temporary
+// file.
 int replace_commit(file_replace *r);
 // Drops the temporary file without replacing anything.
 void replace_abort(file_replace *r);

@@ -1,13 +1,11 @@
 #include "host/synth_wav.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
+#include "files/file_replace.h"
 #include "host/synth_engine.h"
 #include "host/synth_output.h"
 
@@ -53,8 +51,7 @@ s16 sample(float v) {
 }  // namespace
 
 struct synth_wav {
-  std::string path;  // the finished file
-  std::string temp;  // written first, renamed to path when complete
+  file_replace out;  // written beside the target, renamed over it when complete
   FILE *file = nullptr;
   int rate = 44100;
   fluid_settings_t *settings = nullptr;
@@ -99,21 +96,13 @@ void release(synth_wav *w) {
 synth_wav *synth_wav_open(const char *path, int rate) {
   if (!path || rate < 8000 || rate > 192000) return nullptr;
   synth_wav *w = new synth_wav;
-  w->path = path;
   w->rate = rate;
-  // The samples go to a temporary file beside the target, so a failed
-  // render leaves any old file as it was.
-  w->temp = w->path + ".XXXXXX";
-  int fd = mkstemp(w->temp.data());
-  if (fd >= 0) {
-    fchmod(fd, 0644);
-    w->file = fdopen(fd, "wb");
-    if (!w->file) close(fd);
-  }
+  // The samples go to a temporary file beside the target, as a song's do,
+  // so a failed render leaves any old file as it was.
+  if (replace_open_host(&w->out, path) == 0) w->file = w->out.f;
   w->settings = w->file ? synth_settings(rate) : nullptr;
   if (!w->settings) {
-    if (w->file) std::fclose(w->file);
-    if (fd >= 0) unlink(w->temp.c_str());
+    if (w->file) replace_abort(&w->out);
     release(w);
     return nullptr;
   }
@@ -137,10 +126,9 @@ int synth_wav_close(synth_wav *w, u64 end_ns) {
   u8 h[44];
   wav_header(h, w->rate, static_cast<u32>(w->frames * 4));
   bool ok = !w->failed && std::fseek(w->file, 0, SEEK_SET) == 0 &&
-            std::fwrite(h, 1, 44, w->file) == 44 && std::fflush(w->file) == 0;
-  if (std::fclose(w->file) != 0) ok = false;
-  if (ok && std::rename(w->temp.c_str(), w->path.c_str()) != 0) ok = false;
-  if (!ok) unlink(w->temp.c_str());
+            std::fwrite(h, 1, 44, w->file) == 44;
+  if (!ok) w->out.failed = true;
+  if (replace_commit(&w->out) != 0) ok = false;
   release(w);
   return ok ? 0 : -1;
 }

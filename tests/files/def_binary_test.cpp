@@ -436,7 +436,7 @@ TEST(Mkdfb, RefusesWhatTheBinaryFormCannotCarry) {
   }
   auto usage = run_program("mkdfb", {"only-one"});
   EXPECT_EQ(usage.status, 2);
-  EXPECT_EQ(usage.out, "usage: mkdfb IN.def OUT.dfb\n");
+  EXPECT_EQ(usage.out, "mkdfb: give one input and one output\nusage: mkdfb IN.def OUT.dfb\nTry 'mkdfb --help' for more.\n");
   auto missing = run_program("mkdfb", {d.file("none.def"), d.file("out.dfb")});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "mkdfb: " + d.file("none.def") + ": No such file or directory\n");

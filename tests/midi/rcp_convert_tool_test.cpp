@@ -62,7 +62,7 @@ TEST(RcptomidProgram, FailuresGoToStandardErrorWithAFailingStatus) {
       {{dir.file("missing.rcp"), dir.file("a.mid")}, "rcptomid: cannot read"},
       {{dir.file("text.rcp"), dir.file("a.mid")}, "not an RCP or R36 song"},
       {{dir.file("tbase.rcp"), dir.file("a.mid")}, "unsupported time base or tempo"},
-      {{dir.file("good.rcp"), dir.file("no/such/dir/a.mid")}, "rcptomid: cannot open"},
+      {{dir.file("good.rcp"), dir.file("no/such/dir/a.mid")}, "rcptomid: cannot write"},
       {{dir.file("good.rcp")}, "usage: rcptomid IN OUT"},
   };
   for (auto &c : cases) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/cli.h"
 #include "core/config_tables.h"
 #include "core/settings.h"
 #include "files/config.h"
@@ -12,18 +13,23 @@
 
 namespace {
 
-int fail(const char *name, const char *why) {
-  std::fprintf(stderr, "mkdfb: %s: %s\n", name, why);
-  return 1;
-}
+const char usage[] = "usage: mkdfb IN.def OUT.dfb\n";
+const char help[] =
+    "Compiles a text definition file into the binary form (.dfb) the editor\n"
+    "reads with the same result. Values the binary form cannot hold are refused.\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
+    "Exit status: 0 when the file was written, 1 when it failed, 2 for a usage\n"
+    "error.\n";
+
+int fail(const char *name, const char *why) { return quil::cli::error("%s: %s", name, why); }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: mkdfb IN.def OUT.dfb\n");
-    return 2;
-  }
+  quil::cli::begin("mkdfb", usage, help);
+  if (argc == 2 && quil::cli::info_option(argv[1])) return 0;
+  if (argc != 3) return quil::cli::usage_error("give one input and one output");
   const char *in = argv[1], *out = argv[2];
   if (quil::is_dfb_name(in)) return fail(in, "already a binary definition file");
   if (std::strlen(in) >= quil::PATH_SIZE || std::strlen(out) >= quil::PATH_SIZE) return fail(in, "name too long");

@@ -13,7 +13,7 @@
 namespace {
 
 const char usage[] =
-    "usage: quil2-script [--script=FILE] [--] [editor options] [song]\n"
+    "usage: quil2-script [--script=FILE] [--help] [--version] [--] [editor options] [song]\n"
     "commands, one a line:\n"
     "  key K...     X68000 keys, each a key name (below), a printable character or a\n"
     "               code such as 0x1E61, after any modifier prefixes (SHIFT+CTRL+x);\n"
@@ -58,6 +58,9 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "quil2-script: cannot open %s\n", argv[i] + 9);
         return 2;
       }
+    } else if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("quil2-script (Quil2) %s\n", QUIL_VERSION);
+      return 0;
     } else if (std::strcmp(argv[i], "--help") == 0) {
       std::fputs(usage, stdout);
       std::fputs(quil::script_key_help(2).c_str(), stdout);

@@ -1,53 +1,41 @@
-// rcptomid IN OUT: converts an RCP or R36 song file into a Standard MIDI File.
-#include <cerrno>
-#include <cstdio>
+// rcptomid: converts RCP and R36 songs into Standard MIDI Files (format 1).
 #include <cstdlib>
-#include <cstring>
 
-#include "files/file_read.h"
-
+#include "common/batch.h"
+#include "common/cli.h"
 #include "midi/smf_export.h"
 
 namespace {
 
-constexpr long MAX_INPUT = 0x7FFFFFFF;
+const char usage[] =
+    "usage: rcptomid IN OUT\n"
+    "       rcptomid -d DIR IN...\n";
+const char help[] =
+    "Converts an RCP (18-track) or R36 (36-track) song into a Standard MIDI File\n"
+    "(format 1). IN or OUT may be - for standard input or output. With -d each\n"
+    "input is written into DIR under its own name with the extension .mid; a file\n"
+    "that fails is reported and the others go on.\n"
+    "  -d DIR     write the outputs into DIR\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
+    "Exit status: 0 when every file was converted, 1 when any failed, 2 for a\n"
+    "usage error.\n";
 
-int fail(const char *fmt, const char *name, const char *why = nullptr) {
-  std::fprintf(stderr, "rcptomid: ");
-  std::fprintf(stderr, fmt, name);
-  if (why) std::fprintf(stderr, ": %s", why);
-  std::fputc('\n', stderr);
-  return 1;
+int convert(const quil::u8 *in, int size, quil::u8 **out, int *out_size, const char **ext,
+            const char **why) {
+  int n = quil::rcpconv(in, size, out);
+  if (n < 0) {
+    *why = quil::rcpconv_reason(n);
+    return -1;
+  }
+  *out_size = n;
+  *ext = ".mid";
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: rcptomid IN OUT\n");
-    return 2;
-  }
-  const char *in = argv[1], *out = argv[2];
-  int size = 0;
-  quil::u8 *image = quil::file_read_all(in, MAX_INPUT, &size);
-  if (!image) return fail("cannot read %s", in, std::strerror(errno));
-  quil::u8 *smf = nullptr;
-  int n = quil::rcpconv(image, size, &smf);
-  std::free(image);
-  if (n < 0) return fail("cannot convert %s", in, quil::rcpconv_reason(n));
-  std::FILE *f = std::fopen(out, "wb");
-  if (!f) {
-    std::free(smf);
-    return fail("cannot open %s", out, std::strerror(errno));
-  }
-  bool ok = std::fwrite(smf, 1, static_cast<std::size_t>(n), f) == static_cast<std::size_t>(n);
-  ok = std::fflush(f) == 0 && ok;
-  int e = errno;
-  ok = std::fclose(f) == 0 && ok;
-  std::free(smf);
-  if (!ok) {
-    std::remove(out);
-    return fail("cannot write %s", out, std::strerror(e ? e : EIO));
-  }
-  return 0;
+  quil::cli::begin("rcptomid", usage, help);
+  return quil::cli::batch_main(argc, argv, {0x7FFFFFFF, convert});
 }
