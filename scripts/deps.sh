@@ -7,7 +7,8 @@ want=(cmake ninja-build g++ pkg-config
       qt6-base-dev libasound2-dev libfluidsynth-dev
       fluid-soundfont-gm fluid-soundfont-gs timgm6mb-soundfont unifont)
 if [ "${1:-run}" = test ]; then
-  want+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev abcmidi sox xvfb libxcb1-dev openbox xdotool)
+  want+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev abcmidi sox xvfb libxcb1-dev openbox xdotool
+        desktop-file-utils shared-mime-info groff-base)
 fi
 
 missing=()
