@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/png_read.h"
 #include "support/rcp_builder.h"
 #include "support/script_run.h"
 
@@ -29,51 +30,6 @@ std::string repeat(const std::string &text, int n) {
 
 using screen = std::vector<std::string>;
 
-// The dots of a PNG written by quil2-script's png command (RGBA, stored
-// deflate blocks, no filter) as 0xRRGGBB; empty when it is not such a file.
-struct png_image {
-  int w = 0, h = 0;
-  std::vector<unsigned> dots;
-  unsigned at(int x, int y) const { return dots[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)]; }
-};
-
-png_image read_png(const std::string &path) {
-  png_image img;
-  std::string f = file_bytes(path);
-  auto u32 = [&](std::size_t p) {
-    return static_cast<unsigned>(static_cast<unsigned char>(f[p])) << 24 | static_cast<unsigned char>(f[p + 1]) << 16 |
-           static_cast<unsigned char>(f[p + 2]) << 8 | static_cast<unsigned char>(f[p + 3]);
-  };
-  if (f.size() < 33 || f.compare(1, 3, "PNG") != 0) return img;
-  std::string z;
-  for (std::size_t p = 8; p + 8 <= f.size();) {
-    std::size_t len = u32(p);
-    std::string type = f.substr(p + 4, 4);
-    if (type == "IHDR") {
-      img.w = static_cast<int>(u32(p + 8));
-      img.h = static_cast<int>(u32(p + 12));
-    }
-    if (type == "IDAT") z += f.substr(p + 8, len);
-    p += 12 + len;
-  }
-  std::string raw;
-  for (std::size_t p = 2; p + 5 <= z.size();) {
-    bool last = z[p] & 1;
-    std::size_t n = static_cast<unsigned char>(z[p + 1]) | static_cast<unsigned char>(z[p + 2]) << 8;
-    raw += z.substr(p + 5, n);
-    p += 5 + n;
-    if (last) break;
-  }
-  std::size_t row = static_cast<std::size_t>(img.w) * 4 + 1;
-  if (img.w <= 0 || raw.size() != row * static_cast<std::size_t>(img.h)) return png_image{};
-  for (int y = 0; y < img.h; ++y)
-    for (int x = 0; x < img.w; ++x) {
-      const char *d = raw.data() + static_cast<std::size_t>(y) * row + 1 + static_cast<std::size_t>(x) * 4;
-      img.dots.push_back(static_cast<unsigned>(static_cast<unsigned char>(d[0])) << 16 | static_cast<unsigned char>(d[1]) << 8 |
-                         static_cast<unsigned char>(d[2]));
-    }
-  return img;
-}
 
 struct menu_run {
   run_result r;

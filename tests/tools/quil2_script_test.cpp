@@ -21,6 +21,8 @@
 #include "midi/midi_output.h"
 #include "midi/player_entries.h"
 #include "support/core_env.h"
+#include "support/png_read.h"
+#include "support/rcp_builder.h"
 #include "support/script_run.h"
 
 namespace quil {
@@ -28,6 +30,9 @@ namespace {
 
 using test::run_program;
 using test::temp_dir;
+using test::file_bytes;
+using test::png_image;
+using test::read_png;
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
@@ -356,50 +361,16 @@ TEST(Quil2Script, HelpListsEveryKeyNameWithItsNumber) {
   EXPECT_GE(checked, 30) << listed;
 }
 
-// The pixels of a PNG written with stored deflate blocks, as quil2-script
-// writes them; empty when the file is not such a PNG of 768 x 512.
-std::string png_pixels(const std::string &file) {
-  auto be32 = [&](std::size_t at) {
-    return (static_cast<unsigned>(static_cast<unsigned char>(file[at])) << 24) |
-           (static_cast<unsigned char>(file[at + 1]) << 16) | (static_cast<unsigned char>(file[at + 2]) << 8) |
-           static_cast<unsigned char>(file[at + 3]);
-  };
-  if (file.size() < 33 || file.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return "";
-  if (file.compare(12, 4, "IHDR") != 0 || be32(16) != 768 || be32(20) != 512) return "";
-  std::size_t pos = 33;
-  std::string z;
-  while (pos + 8 <= file.size()) {
-    unsigned n = be32(pos);
-    if (file.compare(pos + 4, 4, "IDAT") == 0) z += file.substr(pos + 8, n);
-    pos += 12 + n;
-  }
-  std::string raw;
-  for (std::size_t at = 2; at + 5 <= z.size();) {
-    bool last = z[at] & 1;
-    unsigned len = static_cast<unsigned char>(z[at + 1]) | (static_cast<unsigned char>(z[at + 2]) << 8);
-    raw += z.substr(at + 5, len);
-    at += 5 + len;
-    if (last) break;
-  }
-  if (raw.size() != 512u * (768 * 4 + 1)) return "";
-  std::string pixels;
-  for (int y = 0; y < 512; ++y) pixels += raw.substr(static_cast<std::size_t>(y) * (768 * 4 + 1) + 1, 768 * 4);
-  return pixels;
-}
-
 TEST(Quil2Script, WritesTheCompositeAsPng) {
   temp_dir d;
   auto r = run_demo("idle\npng " + d.file("shot.png") + "\nkey ESC\n");
   EXPECT_EQ(r.status, 3) << r.out;
-  std::FILE *f = std::fopen(d.file("shot.png").c_str(), "rb");
-  ASSERT_TRUE(f);
-  std::string file;
-  char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) file.append(buf, n);
-  std::fclose(f);
-  std::string px = png_pixels(file);
-  ASSERT_EQ(px.size(), 768u * 512 * 4);
+  png_image shot = read_png(d.file("shot.png"));
+  ASSERT_EQ(shot.w, 768);
+  ASSERT_EQ(shot.h, 512);
+  std::string px = shot.rgba();
+  // Compressed as a PNG normally is: the screen is mostly empty.
+  EXPECT_LT(file_bytes(d.file("shot.png")).size(), 100000u);
   auto lit = [&](int x0, int y0, int x1, int y1) {
     int count = 0;
     for (int y = y0; y < y1; ++y)
