@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "host/alsa_output.h"
+#include "host/jack_output.h"
 #include "host/synth_output.h"
 #include "midi/midi_output.h"
 
@@ -21,36 +22,46 @@ int synth_of(midi_uid dest) {
                                                              : -1;
 }
 
-int dest_count() { return SYNTH_COUNT + alsa_count(); }
+int dest_count() { return SYNTH_COUNT + alsa_count() + jack_count(); }
 
 int dest_name(int index, char *buf, int size) {
   if (index >= 0 && index < SYNTH_COUNT) {
     std::snprintf(buf, static_cast<std::size_t>(size), "%s", synth_names[index]);
     return 0;
   }
+  int alsa = alsa_count();
+  if (index >= SYNTH_COUNT + alsa) return jack_name(index - SYNTH_COUNT - alsa, buf, size);
   return alsa_name(index - SYNTH_COUNT, buf, size);
 }
 
 midi_uid dest_uid(int index) {
   if (index >= 0 && index < SYNTH_COUNT) return SYNTH_UID + static_cast<midi_uid>(index);
+  int alsa = alsa_count();
+  if (index >= SYNTH_COUNT + alsa) return jack_uid(index - SYNTH_COUNT - alsa);
   return alsa_uid(index - SYNTH_COUNT);
 }
 
-int dest_hardware(midi_uid dest) { return synth_of(dest) >= 0 ? 0 : alsa_hardware(dest); }
+// Only ALSA ports can be wires; JACK and the synthesizers take any rate.
+int dest_hardware(midi_uid dest) { return alsa_owns(dest) ? alsa_hardware(dest) : 0; }
 
 int dest_send(midi_uid dest, const u8 *bytes, int len, u64 stamp) {
   int k = synth_of(dest);
-  return k >= 0 ? synth_send(k, bytes, len, stamp) : alsa_send(dest, bytes, len, stamp);
+  if (k >= 0) return synth_send(k, bytes, len, stamp);
+  if (jack_owns(dest)) return jack_send(dest, bytes, len, stamp);
+  return alsa_send(dest, bytes, len, stamp);
 }
 
 int dest_sysex(midi_uid dest, const u8 *bytes, int len, u64 stamp) {
   int k = synth_of(dest);
-  return k >= 0 ? synth_send(k, bytes, len, stamp) : alsa_sysex(dest, bytes, len, stamp);
+  if (k >= 0) return synth_send(k, bytes, len, stamp);
+  if (jack_owns(dest)) return jack_send(dest, bytes, len, stamp);
+  return alsa_sysex(dest, bytes, len, stamp);
 }
 
 void dest_flush() {
   synth_flush();
   alsa_flush();
+  jack_flush();
 }
 
 const midi_host_ops host_ops = {dest_count, dest_name, dest_uid,   dest_hardware,
@@ -67,6 +78,7 @@ void CoreMIDIInitIfNeeded() {
   started = true;
   synth_start();
   alsa_start();
+  jack_start();
   midi_host_install(&host_ops);
   CoreMIDISelectDeviceForPort(0, 0);
   CoreMIDISelectDeviceForPort(1, 1);
@@ -79,6 +91,7 @@ void CoreMIDIShutdown() {
   midi_host_install(nullptr);
   synth_stop();
   alsa_stop();
+  jack_stop();
 }
 
 }  // namespace quil

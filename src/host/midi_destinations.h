@@ -1,5 +1,6 @@
 // The host's MIDI destinations as the core sees them: 0 "Internal Synth",
-// 1 "Internal Synth 2", then every writable ALSA sequencer port.
+// 1 "Internal Synth 2", then every writable ALSA sequencer port, then
+// "JACK MIDI A" and "JACK MIDI B" while a JACK server runs.
 #pragma once
 
 namespace quil {
