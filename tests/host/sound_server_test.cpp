@@ -212,11 +212,6 @@ TEST_F(SoundServer, NotesSoundAtTheirTimeAndTheStopSilencesThem) {
   ASSERT_EQ(stamps.size(), 4u);
   std::vector<std::pair<u64, double>> levels = rec_.timed();
   ASSERT_FALSE(levels.empty());
-  if (std::getenv("QUIL_DUMP_LEVELS")) {
-    for (u64 st : stamps) std::printf("note %lld\n", (long long)(st - start) / 1000000);
-    std::printf("stop %lld\n", (long long)(stopped - start) / 1000000);
-    for (auto &l : levels) std::printf("%lld %.4f\n", ((long long)l.first - (long long)start) / 1000000, l.second);
-  }
   const double sound = 0.005;    // -46 dBFS
   const double silence = 0.001;  // -60 dBFS
   EXPECT_LT(loudest(levels, start - 250 * MS, start), silence) << "sound before the song";
