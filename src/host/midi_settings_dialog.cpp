@@ -10,6 +10,8 @@
 
 #include <cstring>
 
+#include "core/config_tables.h"
+#include "host/alsa_input.h"
 #include "midi/midi_output.h"
 
 namespace quil {
@@ -17,6 +19,16 @@ namespace quil {
 namespace {
 
 const char *const port_keys[2] = {"midiout1", "midiout2"};
+const char *const input_key = "midiin1";
+
+const midi_input_sources alsa_sources = {alsa_input_count, alsa_input_name, alsa_input_choose};
+const midi_input_sources *sources = &alsa_sources;
+
+// The first choice of the input: the device file of #MIDI_PORT=.
+QString device_file_entry() {
+  if (!midi_port_name[0]) return QStringLiteral("No device file (#MIDI_PORT=)");
+  return QStringLiteral("Device file %1").arg(QString::fromUtf8(midi_port_name));
+}
 
 // The list row of the device bound to the port slot, -1 when the slot is
 // empty or its device is not listed.
@@ -40,6 +52,24 @@ QStringList midi_device_names() {
     names << QString::fromUtf8(n);
   }
   return names;
+}
+
+void set_midi_input_sources(const midi_input_sources *s) { sources = s ? s : &alsa_sources; }
+
+QStringList midi_input_names() {
+  QStringList names;
+  int n = sources->count();
+  for (int i = 0; i < n; ++i) {
+    char name[MIDI_NAME_MAX];
+    if (sources->name(i, name, sizeof name) == 0) names << QString::fromUtf8(name);
+  }
+  return names;
+}
+
+void midi_input_apply() {
+  QByteArray name = QSettings().value(QString::fromLatin1(input_key)).toString().toUtf8();
+  // A port that is not there now leaves the device file as the input.
+  if (sources->choose(name.constData()) != 0) sources->choose(nullptr);
 }
 
 MyDialogController::MyDialogController(QWidget *parent) : QDialog(parent) {
@@ -74,6 +104,21 @@ MyDialogController::MyDialogController(QWidget *parent) : QDialog(parent) {
     });
     form->addRow(QString::fromLatin1(labels[port]), box);
   }
+
+  // The input: the device file first, then every readable sequencer port.
+  input_ = new QComboBox;
+  input_->setObjectName(QStringLiteral("input"));
+  input_->addItem(device_file_entry());
+  input_->addItems(midi_input_names());
+  QString want_in = prefs.value(QString::fromLatin1(input_key)).toString();
+  int in_row = want_in.isEmpty() ? 0 : input_->findText(want_in, Qt::MatchFixedString);
+  input_->setCurrentIndex(in_row > 0 ? in_row : 0);
+  QObject::connect(input_, &QComboBox::currentIndexChanged, this, [this](int i) {
+    QSettings prefs;
+    if (i > 0) prefs.setValue(QString::fromLatin1(input_key), input_->itemText(i));
+    else if (i == 0) prefs.remove(QString::fromLatin1(input_key));
+  });
+  form->addRow(QStringLiteral("MIDI input:"), input_);
 
   auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   QObject::connect(buttons, &QDialogButtonBox::accepted, this, [this] { okPressed(); });
@@ -110,8 +155,9 @@ void MyDialogController::cancelPressed() { reject(); }
 void midi_settings_dialog(QWidget *parent) {
   QSettings prefs;
   prefs.setValue(QStringLiteral("devicelist"), midi_device_names());
-  QVariant kept[2];
-  for (int port = 0; port < 2; ++port) kept[port] = prefs.value(QString::fromLatin1(port_keys[port]));
+  const char *const keys[3] = {port_keys[0], port_keys[1], input_key};
+  QVariant kept[3];
+  for (int k = 0; k < 3; ++k) kept[k] = prefs.value(QString::fromLatin1(keys[k]));
 
   if (MyDialogController::runDialogWithNibName("MIDISettings", parent)) {
     for (int port = 0; port < 2; ++port) {
@@ -119,13 +165,14 @@ void midi_settings_dialog(QWidget *parent) {
       // A name that matches no device leaves the port as it was.
       if (!name.isEmpty()) CoreMIDISelectDeviceByNameForPort(name.constData(), port);
     }
+    midi_input_apply();
     return;
   }
   // A name that was never stored is not stored now either.
-  for (int port = 0; port < 2; ++port) {
-    QString key = QString::fromLatin1(port_keys[port]);
-    if (kept[port].isValid()) {
-      prefs.setValue(key, kept[port]);
+  for (int k = 0; k < 3; ++k) {
+    QString key = QString::fromLatin1(keys[k]);
+    if (kept[k].isValid()) {
+      prefs.setValue(key, kept[k]);
     } else {
       prefs.remove(key);
     }

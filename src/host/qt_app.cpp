@@ -14,9 +14,11 @@
 
 #include "app/startup.h"
 #include "core/process.h"
+#include "host/alsa_input.h"
 #include "host/app_controller.h"
 #include "host/core_thread.h"
 #include "host/midi_destinations.h"
+#include "host/midi_settings_dialog.h"
 #include "host/qt_requests.h"
 #include "host/x68k_view.h"
 #include "midi/midi_output.h"
@@ -88,6 +90,10 @@ int qt_app_main(int argc, char **argv) {
   // Start-up text goes to the terminal until the core opens its screen.
   host_data_setup();
   CoreMIDIInitIfNeeded();
+  // MIDI input: the sequencer port chosen last time, else the device file.
+  alsa_input_start();
+  alsa_input_install();
+  midi_input_apply();
   if (XQuil_start_main(quil2_main, argc, argv) != 0) {
     std::fputs("quil2: cannot start the core thread\n", stderr);
     return 1;

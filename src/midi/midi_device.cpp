@@ -7,6 +7,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include "core/config_tables.h"
 
 namespace quil {
@@ -15,6 +17,8 @@ int midi_dev = -1;
 int ismididevopened = 0;
 
 namespace {
+
+std::atomic<const midi_input_ops *> host_input{nullptr};
 
 // A tty passes every byte through unchanged: no line editing, echo, signal
 // characters or CR/LF translation, 8 data bits, modem lines ignored.
@@ -50,7 +54,19 @@ int open_midi_port(const char *path) {
   return 0;
 }
 
+void midi_input_install(const midi_input_ops *ops) { host_input = ops; }
+
+const char *midi_input_name() {
+  static char name[MIDI_INPUT_NAME_MAX];
+  const midi_input_ops *in = host_input;
+  if (!in || in->name(name, sizeof name) != 0) return nullptr;
+  return name;
+}
+
 int get_midi_data() {
+  char chosen[MIDI_INPUT_NAME_MAX];
+  const midi_input_ops *in = host_input;
+  if (in && in->name(chosen, sizeof chosen) == 0) return in->read();
   if (ismididevopened == 0) open_midi_port(midi_port_name);
   if (ismididevopened != 1) return -1;
   pollfd p = {midi_dev, POLLIN, 0};

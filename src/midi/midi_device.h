@@ -21,4 +21,20 @@ void put_midi_data(int byte);
 // Closes the device; a later get_midi_data tries to open it again.
 void close_midi_port();
 
+// A host's own MIDI input (an ALSA sequencer port chosen in the MIDI
+// settings). While it has an input chosen, get_midi_data reads from it in
+// place of the device file, which still takes the bytes put_midi_data
+// writes. Both functions may be called from the core thread at any time.
+constexpr int MIDI_INPUT_NAME_MAX = 160;  // room for an input's name and its end
+
+struct midi_input_ops {
+  int (*read)();                     // the next byte 0..255, -1 when none waits
+  int (*name)(char *buf, int size);  // 0 with the chosen input's name, -1 when none is chosen
+};
+// nullptr: no host input (the device file alone).
+void midi_input_install(const midi_input_ops *ops);
+// The name of the host input chosen now, or nullptr; the text lives in a
+// buffer the next call overwrites.
+const char *midi_input_name();
+
 }  // namespace quil

@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "core/song_store.h"
 #include "files/paths.h"
+#include "midi/midi_device.h"
 #include "song/song_screen.h"
 #include "ui/toolkit_format.h"
 #include "ui/toolkit_screen.h"
@@ -42,6 +43,12 @@ void label(int col, int y, const char *text) { sdis(col, y, text, 0, 15, -1); }
 
 const char *mdinport() {
   static char name[64];
+  // A sequencer port chosen in the MIDI settings is read in place of the
+  // device file: its name is shown.
+  if (const char *input = midi_input_name()) {
+    utf8_for_screen(input, name, sizeof name);
+    return name;
+  }
   if (!midi_port_name[0]) return "NoConnect";
   // The last component that is not empty: "/dev/snd/" shows "snd".
   char path[sizeof midi_port_name];

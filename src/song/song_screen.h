@@ -23,7 +23,8 @@ void rcp_dat();
 // Draws field type (0 title ... 8 MIDI input, -1 all); kind 1 highlighted,
 // 2 without a background, otherwise 15 on 0.
 void rcp_dat2(int type, int kind);
-// Last path component of the MIDI input device, or "NoConnect".
+// The name of the sequencer port chosen as MIDI input, else the last path
+// component of the MIDI input device, or "NoConnect".
 const char *mdinport();
 
 // Commands (song_load_save.cpp, song_time_key.cpp, song_memo.cpp,

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -243,6 +244,80 @@ TEST_F(QtMidiSettings, CancelPutsTheNamesBackAndKeepsThePorts) {
     EXPECT_EQ(CoreMIDIPortDevice(0), synth1);
     EXPECT_EQ(CoreMIDIPortDevice(1), synth0);
   }
+}
+
+// Sequencer inputs of the test's own, and what the dialog chose among them.
+struct fake_sources {
+  static std::vector<std::string> names;
+  static std::string chosen;
+  static int count() { return static_cast<int>(names.size()); }
+  static int name(int i, char *buf, int size) {
+    if (i < 0 || i >= count()) return -1;
+    std::snprintf(buf, static_cast<std::size_t>(size), "%s", names[static_cast<std::size_t>(i)].c_str());
+    return 0;
+  }
+  static int choose(const char *n) {
+    std::string want = n ? n : "";
+    for (const std::string &have : names)
+      if (QString::fromStdString(have).compare(QString::fromStdString(want), Qt::CaseInsensitive) == 0) {
+        chosen = have;
+        return 0;
+      }
+    chosen = "";
+    return want.empty() ? 0 : -1;
+  }
+};
+std::vector<std::string> fake_sources::names;
+std::string fake_sources::chosen;
+const midi_input_sources fakes = {fake_sources::count, fake_sources::name, fake_sources::choose};
+
+QComboBox *input_box(QDialog *d) { return d->findChild<QComboBox *>("input"); }
+
+TEST_F(QtMidiSettings, TheInputIsTheDeviceFileOrAChosenSequencerPort) {
+  set_midi_input_sources(&fakes);
+  fake_sources::names = {"USB Keys-Port 1", "Midi Through-Port 0"};
+  fake_sources::chosen = "";
+  AppController window;
+  struct step {
+    const char *what;
+    const char *stored_before;  // "midiin1", nullptr when absent
+    int row;                    // row to choose, -1 none
+    bool ok;
+    const char *shown;          // the row shown when the dialog opens
+    const char *stored_after;
+    const char *chosen_after;   // the input read from after the dialog
+  } steps[] = {
+      {"a port chosen", nullptr, 1, true, "No device file (#MIDI_PORT=)", "USB Keys-Port 1", "USB Keys-Port 1"},
+      {"shown again, case ignored", "usb keys-PORT 1", -1, true, "USB Keys-Port 1", "usb keys-PORT 1", "USB Keys-Port 1"},
+      {"cancel keeps the old one", "USB Keys-Port 1", 2, false, "USB Keys-Port 1", "USB Keys-Port 1", "USB Keys-Port 1"},
+      {"back to the device file", "USB Keys-Port 1", 0, true, "USB Keys-Port 1", nullptr, ""},
+      {"an unplugged port is kept", "Gone Keys", -1, true, "No device file (#MIDI_PORT=)", "Gone Keys", ""},
+  };
+  for (const step &st : steps) {
+    SCOPED_TRACE(st.what);
+    if (st.stored_before) {
+      QSettings().setValue("midiin1", st.stored_before);
+    } else {
+      QSettings().remove("midiin1");
+    }
+    ASSERT_TRUE(run_dialog(window, [&](QDialog *d) {
+      QComboBox *box = input_box(d);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(items(box), (QStringList{"No device file (#MIDI_PORT=)", "USB Keys-Port 1", "Midi Through-Port 0"}));
+      EXPECT_EQ(box->currentText().toStdString(), st.shown);
+      if (st.row >= 0) box->setCurrentIndex(st.row);
+      press(d, st.ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+    }));
+    if (st.stored_after) {
+      EXPECT_EQ(pref("midiin1").toString().toStdString(), st.stored_after);
+    } else {
+      EXPECT_FALSE(QSettings().contains("midiin1"));
+    }
+    if (st.ok) {
+      EXPECT_EQ(fake_sources::chosen, st.chosen_after);
+    }
+  }
+  set_midi_input_sources(nullptr);
 }
 
 TEST_F(QtMidiSettings, OnlyTheMidiSettingsDialogRuns) {

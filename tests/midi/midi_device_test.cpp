@@ -19,6 +19,7 @@
 #include "core/settings.h"
 #include "midi/midi_device.h"
 #include "midi/module_control.h"
+#include "song/song_screen.h"
 #include "support/core_env.h"
 
 namespace quil {
@@ -195,6 +196,75 @@ TEST_F(MidiDevice, OnlyACharacterDeviceIsAccepted) {
   struct stat st;
   ASSERT_EQ(stat(dir.file("file").c_str(), &st), 0);
   EXPECT_EQ(st.st_size, 5);
+}
+
+}  // namespace
+}  // namespace quil
+
+namespace quil {
+namespace {
+
+// A host input of the test's own: a name while chosen, and its bytes.
+struct fake_input {
+  static bool chosen;
+  static std::vector<int> bytes;
+  static int read() {
+    if (bytes.empty()) return -1;
+    int b = bytes.front();
+    bytes.erase(bytes.begin());
+    return b;
+  }
+  static int name(char *buf, int size) {
+    if (!chosen) return -1;
+    std::snprintf(buf, static_cast<std::size_t>(size), "%s", "USB Keys-Port 1");
+    return 0;
+  }
+};
+bool fake_input::chosen = false;
+std::vector<int> fake_input::bytes;
+const midi_input_ops fake_ops = {fake_input::read, fake_input::name};
+
+TEST_F(MidiDevice, AChosenHostInputIsReadInPlaceOfTheDeviceFile) {
+  pty t;
+  ASSERT_FALSE(t.slave.empty());
+  std::snprintf(midi_port_name, sizeof midi_port_name, "%s", t.slave.c_str());
+  ASSERT_EQ(open_midi_port(t.slave.c_str()), 0);
+  midi_input_install(&fake_ops);
+  const unsigned char from_device[] = {0x80, 0x40, 0x00};
+  struct {
+    bool chosen;
+    std::vector<int> want;
+    const char *shown;  // the MIDI IN field of the main menu
+  } cases[] = {
+      {true, {0x90, 0x3C, 0x64}, "USB Keys-Port 1"},
+      {false, {0x80, 0x40, 0x00}, nullptr},
+  };
+  for (auto &c : cases) {
+    fake_input::chosen = c.chosen;
+    fake_input::bytes = {0x90, 0x3C, 0x64};
+    ASSERT_EQ(write(t.master, from_device, sizeof from_device), 3);
+    usleep(20000);
+    EXPECT_EQ(receive(3), c.want) << c.chosen;
+    // The input not read keeps its bytes for later.
+    EXPECT_EQ(fake_input::bytes.size(), c.chosen ? 0u : 3u);
+    if (c.shown) {
+      EXPECT_STREQ(midi_input_name(), c.shown);
+      EXPECT_STREQ(mdinport(), c.shown);
+    } else {
+      EXPECT_EQ(midi_input_name(), nullptr);
+      EXPECT_EQ(std::string(mdinport()), t.slave.substr(t.slave.rfind('/') + 1));
+    }
+    while (get_midi_data() >= 0) {
+    }
+  }
+  midi_input_install(nullptr);
+  EXPECT_EQ(midi_input_name(), nullptr);
+  // Single bytes go to the device file whatever the input.
+  fake_input::chosen = true;
+  midi_input_install(&fake_ops);
+  put_midi_data(0xFE);
+  EXPECT_EQ(t.drain(), std::vector<unsigned char>{0xFE});
+  midi_input_install(nullptr);
 }
 
 }  // namespace
