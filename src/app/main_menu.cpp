@@ -6,6 +6,7 @@
 
 #include "app/glyphs.h"
 #include "console/dos_calls.h"
+#include "console/dropped_file.h"
 #include "console/host_requests.h"
 #include "console/iocs.h"
 #include "core/message.h"
@@ -99,8 +100,21 @@ void com_sel() {
   int cur = 0;
   for (;;) {
     menu_label(cur, 0, 15);
+    // A song file dropped on the window is loaded from here, as LOAD loads.
+    drop_accept(true);
     int code = inkey3();
+    drop_accept(false);
     menu_label(cur, 15, 8);
+    if (code == KEY_DROP) {
+      cur = M_LOAD;
+      menu_label(M_LOAD, 11, 0);
+      load_dropped();
+      menu_label(M_LOAD, 15, 8);
+      cons_md(0);
+      _iocs_b_locate(0, 2);
+      _iocs_b_clr_ed();
+      continue;
+    }
     int shift = (code >> 8) & 0xFF, c = code & 0xFF;
     if (c >= 'a' && c <= 'z') c -= 32;
 

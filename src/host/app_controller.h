@@ -1,9 +1,13 @@
-// The main window: the screen view, the menu with the sound actions, and the
-// end of the program when the window is closed.
+// The main window: the screen view, the menus (MIDI, Help), the song's file
+// name in the title, song files dropped onto the window, and the end of the
+// program when the window is closed.
 #pragma once
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QString>
 #include <QTimer>
+
+class QMimeData;
 
 #include <functional>
 
@@ -20,6 +24,18 @@ class AppController : public QMainWindow {
   // Menu actions.
   void midiSettingsDialog();
   void allSoundOff();
+  void about();
+
+  // The About box's text: version, the licences of the bundled data and
+  // the SoundFonts the synthesizers play.
+  static QString about_text();
+  // "NAME - Quil2" for the song file NAME, "Quil2" without one.
+  static QString title_for(const char *song_file);
+  // Shows the song's file name once the core waits for a key (then it
+  // does not change the name under us).
+  void update_title();
+  // The local song file (.rcp, .r36, .mid) a drag carries, else empty.
+  static QString dropped_song(const QMimeData *data);
 
   // What ends the program once the core waits (end_proc, the orderly exit
   // of EXIT with SHIFT), and what ends it when the core stays busy (Exit).
@@ -35,6 +51,11 @@ class AppController : public QMainWindow {
   // lost); Quit ends the program as EXIT with SHIFT does, once the core
   // waits for a key or for the user; Cancel keeps everything.
   void closeEvent(QCloseEvent *e) override;
+  // A song file dragged over the window is taken while the main menu waits
+  // for a key; the main menu loads it as LOAD does.
+  void dragEnterEvent(QDragEnterEvent *e) override;
+  void dragMoveEvent(QDragMoveEvent *e) override;
+  void dropEvent(QDropEvent *e) override;
 
  private:
   bool ask_quit();
@@ -42,6 +63,7 @@ class AppController : public QMainWindow {
 
   X68kView *view_;
   QTimer end_timer_;
+  QTimer title_timer_;
   QElapsedTimer end_clock_;
   bool asking_ = false;
   std::function<void()> orderly_end_;

@@ -17,6 +17,7 @@
 
 #include "console/font.h"
 #include "console/host_api.h"
+#include "console/dropped_file.h"
 #include "console/host_requests.h"
 #include "console/key_buffer.h"
 #include "console/screen.h"
@@ -264,6 +265,16 @@ void key_command(const std::string &token) {
   }
 }
 
+// A file dropped on the window: handed over once the editor takes drops.
+void drop_command(const std::string &path) {
+  if (path.empty()) fail("drop: no file named");
+  for (int waited = 0; !XQuil_drop_accepted(); waited += 10) {
+    if (waited >= WAIT_LIMIT_MS) fail("drop: the editor takes no dropped file now");
+    sleep_ms(10);
+  }
+  if (XQuil_drop_file(path.c_str()) != 0) fail("drop: the file was not taken");
+}
+
 // Bytes in hex, one or two digits each, separated by spaces.
 void midiin_command(const std::string &rest) {
   std::vector<unsigned char> bytes;
@@ -343,6 +354,8 @@ void run_command(const std::string &line) {
     out(script_midi_take());
   } else if (cmd == "midiin") {
     midiin_command(rest);
+  } else if (cmd == "drop") {
+    drop_command(rest);
   } else if (cmd == "play") {
     script_play();
   } else if (cmd == "sleep") {

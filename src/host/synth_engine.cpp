@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -13,6 +14,8 @@ namespace {
 
 std::mutex sf_lock;
 char sf_path[1024];  // chosen by #SOUNDFONT=, empty for the default
+char loaded[SYNTH_FONTS][1024];  // the SoundFonts the synths play now
+int loaded_n = 0;
 
 const char *const gs_font = "/usr/share/sounds/sf2/FluidR3_GS.sf2";
 const char *const gm_fonts[] = {
@@ -40,13 +43,21 @@ int synth_load_fonts(fluid_synth_t *synth, int *ids) {
     std::strcpy(chosen, sf_path);
   }
   int n = 0;
+  const char *names[SYNTH_FONTS];
   auto load = [&](const char *path) {
     int id = fluid_synth_sfload(synth, path, 1);
-    if (id >= 0 && n < SYNTH_FONTS) ids[n++] = id;
+    if (id >= 0 && n < SYNTH_FONTS) {
+      names[n] = path;
+      ids[n++] = id;
+    }
+  };
+  auto done = [&] {
+    synth_fonts_loaded(names, n);
+    return n;
   };
   if (chosen[0] && readable(chosen)) {
     load(chosen);
-    if (n > 0) return n;
+    if (n > 0) return done();
   }
   for (const char *f : gm_fonts) {
     if (readable(f)) {
@@ -55,7 +66,21 @@ int synth_load_fonts(fluid_synth_t *synth, int *ids) {
     }
   }
   if (readable(gs_font)) load(gs_font);
-  return n;
+  return done();
+}
+
+void synth_fonts_loaded(const char *const *paths, int n) {
+  std::lock_guard<std::mutex> hold(sf_lock);
+  loaded_n = 0;
+  for (int i = 0; i < n && i < SYNTH_FONTS; ++i)
+    if (std::strlen(paths[i]) < sizeof loaded[0]) std::strcpy(loaded[loaded_n++], paths[i]);
+}
+
+int synth_font_used(int i, char *buf, int size) {
+  std::lock_guard<std::mutex> hold(sf_lock);
+  if (i < 0 || i >= loaded_n || size <= 0) return -1;
+  std::snprintf(buf, static_cast<std::size_t>(size), "%s", loaded[i]);
+  return 0;
 }
 
 fluid_settings_t *synth_settings(double rate) {

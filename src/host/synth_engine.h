@@ -16,6 +16,11 @@ constexpr int SYNTH_FONTS = 2;  // SoundFonts stacked in one synth at most
 // over it. Stores the font ids and returns how many were loaded.
 int synth_load_fonts(fluid_synth_t *synth, int *ids);
 
+// The SoundFonts the synths play now (the last ones loaded), by index; -1
+// past the last.
+int synth_font_used(int i, char *buf, int size);
+void synth_fonts_loaded(const char *const *paths, int n);
+
 // Settings for a synth pair at the sample rate, with GS bank selection and
 // FluidSynth's own log output silenced.
 fluid_settings_t *synth_settings(double rate);

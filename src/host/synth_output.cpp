@@ -239,6 +239,7 @@ int synth_set_soundfont(const char *path) {
     fonts[i][0] = ids[i];
     font_n[i] = 1;
   }
+  synth_fonts_loaded(&path, 1);
   synth_soundfont_choose(path);
   return 0;
 }

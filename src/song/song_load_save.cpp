@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/dropped_file.h"
 #include "console/host_requests.h"
+#include "console/sjis_text.h"
 #include "console/iocs.h"
 #include "core/config_tables.h"
 #include "core/message.h"
@@ -48,12 +50,10 @@ void load_control_file(char *name, int (*loader)(const char *), const char *dir)
   }
 }
 
-void load_sub(int shift) {
-  char name[PATH_SIZE], dir[PATH_SIZE];
-  std::snprintf(name, sizeof name, "%s", rcp_file);
-  std::snprintf(dir, sizeof dir, "%s", rcp_path);
-  fsel(name, dir, 1);
-  if (!name[0]) return;
+namespace {
+
+// Loads the song name in dir (ending in "/") as LOAD does once it has them.
+void load_chosen(const char *name, const char *dir, int shift) {
   char full[PATH_SIZE * 2];
   if (!path_join(full, sizeof full, dir, name)) return;
   msg("Loading ...");
@@ -70,6 +70,49 @@ void load_sub(int shift) {
   std::strcpy(rcp_file, name);
   form2();
   timtra();
+}
+
+// Nothing of the song in memory would be lost by loading another: no event
+// in any track and no title.
+bool song_is_empty() {
+  if (used_events() > 0) return false;
+  for (const char *p = mtitle; *p; ++p)
+    if (*p != ' ') return false;
+  return true;
+}
+
+}  // namespace
+
+void load_sub(int shift) {
+  char name[PATH_SIZE], dir[PATH_SIZE];
+  std::snprintf(name, sizeof name, "%s", rcp_file);
+  std::snprintf(dir, sizeof dir, "%s", rcp_path);
+  fsel(name, dir, 1);
+  if (!name[0]) return;
+  load_chosen(name, dir, shift);
+}
+
+void load_dropped() {
+  char path[PATH_SIZE];
+  if (!drop_take(path, sizeof path)) return;
+  const char *slash = std::strrchr(path, '/');
+  const char *name = slash ? slash + 1 : path;
+  if (!name[0]) return;
+  char dir[PATH_SIZE];
+  std::size_t dir_len = slash ? static_cast<std::size_t>(slash - path + 1) : 0;
+  std::memcpy(dir, path, dir_len);
+  dir[dir_len] = 0;
+  if (!song_is_empty()) {
+    char shown[PATH_SIZE];
+    utf8_for_screen(name, shown, sizeof shown);
+    char question[120];
+    std::snprintf(question, sizeof question, "Replace the song in memory with %.60s", shown);
+    msg(question);
+    int answer = yn_sel();
+    msg_clr();
+    if (answer != 1) return;
+  }
+  load_chosen(name, dir, 0);
 }
 
 // The selector kind of a save: 0 offers R36 first, 1 RCP first.

@@ -30,6 +30,9 @@ const char *mdinport();
 // Commands (song_load_save.cpp, song_time_key.cpp, song_memo.cpp,
 // song_unit.cpp).
 void load_sub(int shift);
+// Loads the song file dropped on the window (drop_take) as LOAD loads a
+// chosen one; when the song in memory would be lost, asks first.
+void load_dropped();
 void save_sub(int shift);
 void title_ed(int shift);
 void song_init();  // INIT: an empty song

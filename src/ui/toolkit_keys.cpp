@@ -1,5 +1,6 @@
 #include "ui/toolkit_keys.h"
 
+#include "console/dropped_file.h"
 #include "console/fkey_strings.h"
 #include "console/key_buffer.h"
 #include "console/key_calls.h"
@@ -69,6 +70,8 @@ int inkey3() {
   static const int fcodes[] = {249, 248, 247, 246, 245, 244, 243, 242, 241, 240, KEY_XF2, KEY_XF1};
   bool xf5_was = false;
   for (;;) {
+    // A song file dropped on the window, where the caller takes drops.
+    if (drop_waiting()) return KEY_DROP;
     int shift = _iocs_b_sftsns() & 15;
     int groups[GROUPS];
     for (int g = 0; g < GROUPS; ++g) {

@@ -38,6 +38,8 @@ int inkey2();
 // function keys F10 ... F1, XF2, XF1 come first, in that order, else the
 // character typed. XF3 and XF4 set the work area's play request to 0 and 1,
 // XF5 without shift keys sends all notes off; none of them ends the wait.
+// While the caller accepts dropped files (drop_accept), a dropped file ends
+// the wait with KEY_DROP.
 int inkey3();
 // Waits for the next ordinary key code (X68000 key number and character) of
 // the key buffer. The modifier events read on the way keep *shift up to

@@ -370,9 +370,11 @@ TEST(QtWindow, UnderXShowsTheCompositeBitmapAndClosesLikeExit) {
     ASSERT_TRUE(found) << c.screen << ": the window never showed the bitmap; log: "
                        << file_bytes(home.file("quil2.log"));
 
-    // Closing asks first; the question is answered here with Quit.
-    std::vector<std::string> main = windows_named(display, home.path, "Quil2");
-    ASSERT_EQ(main.size(), 1u);
+    // The title names the song. Closing asks first; the question is
+    // answered here with Quit.
+    std::vector<std::string> main;
+    ASSERT_TRUE(wait_for([&] { return (main = windows_named(display, home.path, "song.rcp - Quil2")).size() == 1; }))
+        << "no window titled with the song's name";
     xs.close_windows();
     ASSERT_TRUE(answer_question(display, home.path, main[0], "q"))
         << c.screen << ": no question; log: " << file_bytes(home.file("quil2.log"));
@@ -414,8 +416,8 @@ TEST(QtWindow, RealKeysUnderAWindowManager) {
     std::vector<unsigned> shot = xs.grab();
     return !shot.empty() && find_bitmap(shot, xs.w(), xs.h(), want, 1, &fx, &fy);
   })) << "the main menu never showed; log: " << file_bytes(home.file("quil2.log"));
-  std::vector<std::string> main = windows_named(display, home.path, "Quil2");
-  ASSERT_EQ(main.size(), 1u);
+  std::vector<std::string> main;
+  ASSERT_TRUE(wait_for([&] { return (main = windows_named(display, home.path, "song.rcp - Quil2")).size() == 1; }));
   auto keys = [&](const std::vector<std::string> &k) {
     std::vector<std::string> args = {"windowfocus", "--sync", main[0]};
     args.insert(args.end(), k.begin(), k.end());
@@ -459,11 +461,13 @@ TEST(QtWindow, RealKeysUnderAWindowManager) {
   ASSERT_EQ(xdotool(display, home.path, {"windowfocus", "--sync", dialog[0], "key", "Return"}), 0);
   ASSERT_TRUE(wait_for([&] { return file_bytes(out).size() > 0x60; })) << "nothing saved";
   EXPECT_EQ(file_bytes(out).substr(0x20, 5), "Quil ");
+  // The title follows the song's new name.
+  EXPECT_TRUE(wait_for([&] { return windows_named(display, home.path, "typed.rcp - Quil2") == main; }));
 
   // ALT+F4 closes the window through the window manager: the question.
   ASSERT_EQ(keys({"key", "alt+F4"}), 0);
   ASSERT_TRUE(answer_question(display, home.path, main[0], "Escape")) << "no question";
-  ASSERT_TRUE(wait_for([&] { return windows_named(display, home.path, "Quil2").size() == 1; }));
+  ASSERT_TRUE(wait_for([&] { return windows_named(display, home.path, "Quil2").empty(); }));
   EXPECT_EQ(q.wait_exit(200), -1) << "ESC in the question ended the program";
   ASSERT_EQ(keys({"key", "alt+F4"}), 0);
   ASSERT_TRUE(answer_question(display, home.path, main[0], "q")) << "no question";

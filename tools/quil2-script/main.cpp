@@ -34,6 +34,8 @@ const char usage[] =
     "  midiin B...  bytes in hex (midiin 90 3c 64) that arrive now on port A's MIDI\n"
     "               input device, where recording, step input and the monitors\n"
     "               read them\n"
+    "  drop PATH    PATH dropped onto the window (the main menu loads it as LOAD\n"
+    "               does); waits until the editor takes drops\n"
     "  sleep MS\n"
     "key names (case ignored) and their X68000 key numbers in hex; ENTER is the\n"
     "keypad's, RUP and RDOWN are the configuration file's names:\n";
