@@ -10,6 +10,8 @@
 
 namespace quil {
 
+std::FILE *rcpconv_log = nullptr;
+
 namespace {
 
 // The first track: title, key signature, the tempo map, end of track.
@@ -91,9 +93,9 @@ u8 *rcptomid(rcp_conv_state *s, int *size) {
   else if (s->overrun) s->error = RCPCONV_TOO_LARGE;
   else s->error = header == 1 ? RCPCONV_TIME_BASE : RCPCONV_NOT_SONG;
   if (s->overrun)
-    std::fprintf(stderr, "rcpconv: the song expands beyond %lld events or %lld bytes\n",
+    std::fprintf(rcpconv_log ? rcpconv_log : stderr, "rcpconv: the song expands beyond %lld events or %lld bytes\n",
                  s->max_events > 0 ? s->max_events : RCP_EVENT_BUDGET, RCP_OUTPUT_MAX);
-  if (s->nomem) std::fprintf(stderr, "rcpconv: out of memory\n");
+  if (s->nomem) std::fprintf(rcpconv_log ? rcpconv_log : stderr, "rcpconv: out of memory\n");
   rcptomid_free(s);
   if (file) {
     s->file = file;

@@ -1,5 +1,7 @@
 // Standard MIDI File export: an RCP image turned into a format 1 file image.
 #pragma once
+#include <cstdio>
+
 #include "core/types.h"
 
 namespace quil {
@@ -13,6 +15,9 @@ enum : int {
   RCPCONV_TOO_LARGE = -12,  // loops and references expand beyond the bounds
   RCPCONV_NO_MEMORY = -13,
 };
+
+// Where a conversion writes its diagnostics; nullptr: standard error.
+extern std::FILE *rcpconv_log;
 
 // The reason for one of the failures above, as a phrase ("too many
 // events"); "conversion failed" for any other value.

@@ -1,4 +1,5 @@
 // rcptomid: converts RCP and R36 songs into Standard MIDI Files (format 1).
+#include <cstdio>
 #include <cstdlib>
 
 #include "common/batch.h"
@@ -23,7 +24,12 @@ const char help[] =
 
 int convert(const quil::u8 *in, int size, quil::u8 **out, int *out_size, const char **ext,
             const char **why) {
+  // The reason goes into the program's own message, not to standard error.
+  std::FILE *quiet = std::fopen("/dev/null", "w");
+  quil::rcpconv_log = quiet;
   int n = quil::rcpconv(in, size, out);
+  quil::rcpconv_log = nullptr;
+  if (quiet) std::fclose(quiet);
   if (n < 0) {
     *why = quil::rcpconv_reason(n);
     return -1;
