@@ -133,8 +133,13 @@ int process(jack_nframes_t nframes, void *) {
     jack_nframes_t at = offset < 0 ? 0 : static_cast<jack_nframes_t>(offset);
     int p = top.port;
     if (at < last[p]) at = last[p];  // events of a buffer never go back in time
-    // A message the buffer has no room for is dropped, never cut.
-    jack_midi_event_write(buffers[p], at, bytes_of(top), static_cast<std::size_t>(top.len));
+    std::size_t len = static_cast<std::size_t>(top.len);
+    if (jack_midi_event_write(buffers[p], at, bytes_of(top), len) != 0) {
+      // A full buffer (a late cycle that has many messages to catch up on)
+      // keeps the rest for the next cycle; only a message larger than any
+      // buffer could hold is dropped, never cut.
+      if (len <= jack_midi_max_event_size(buffers[p])) break;
+    }
     last[p] = at;
     std::pop_heap(heap, heap + heap_n, later);
     release(heap[--heap_n]);

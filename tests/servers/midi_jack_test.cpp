@@ -120,7 +120,8 @@ class JackMidi : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!on_path("jackd")) GTEST_SKIP() << "no jackd on this machine (Debian's jackd2)";
-    server_ = "quil-test-" + std::to_string(getpid());
+    static int run = 0;
+    server_ = "quil-test-" + std::to_string(getpid()) + "-" + std::to_string(++run);
     server_pid_ = fork();
     if (server_pid_ == 0) {
       int nul = open("/dev/null", O_RDWR);
@@ -141,6 +142,8 @@ class JackMidi : public ::testing::Test {
     setenv("JACK_DEFAULT_SERVER", server_.c_str(), 1);
     setenv("QUIL_AUDIO_DRIVER", "none", 1);
     CoreMIDIInitIfNeeded();
+    // A busy server may turn the first client away; it is tried again.
+    for (int i = 0; i < 300 && jack_count() != 2; ++i) pause_ms(20);
     ASSERT_EQ(jack_count(), 2);
     ASSERT_TRUE(listen_.connect(0, 0));
     ASSERT_TRUE(listen_.connect(1, 1));
@@ -194,7 +197,8 @@ TEST_F(JackMidi, EachMessageComesAtTheFrameOfItsStamp) {
     const u8 cc[] = {0xB0, 7, m.value};
     CoreMIDISend(cc, 3, m.port, m.stamp);
   }
-  pause_ms(500);
+  for (int i = 0; i < 300 && listen_.n.load() < static_cast<int>(msgs.size()); ++i) pause_ms(10);
+  pause_ms(100);
   std::vector<heard> got = listen_.take();
   ASSERT_EQ(got.size(), msgs.size());
   std::stable_sort(msgs.begin(), msgs.end(), [](const msg &a, const msg &b) { return a.stamp < b.stamp; });

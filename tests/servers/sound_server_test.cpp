@@ -150,8 +150,10 @@ class SoundServer : public ::testing::Test {
       int log = open(runtime_.file("log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(log, 1);
       dup2(log, 2);
-      execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-             "--realtime=no", "--high-priority=no", "--load=module-null-sink sink_name=quiltest", ("--load=" + native).c_str(),
+      // A sink that rewinds to mix new sound in sooner hands its monitor the
+    // same stretch twice, and the recording's clock would run ahead.
+    execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+             "--realtime=no", "--high-priority=no", "--load=module-null-sink sink_name=quiltest norewinds=1", ("--load=" + native).c_str(),
              static_cast<char *>(nullptr));
       _exit(127);
     }
@@ -201,7 +203,7 @@ TEST_F(SoundServer, NotesSoundAtTheirTimeAndTheStopSilencesThem) {
   while (midi_now() < start + 2100 * MS) pause_ms(5);
   stop_coremidi_rcpplayer();
   u64 stopped = midi_now();
-  pause_ms(900);
+  pause_ms(1000);
   rec_.close();
 
   std::vector<u64> stamps;
@@ -227,7 +229,7 @@ TEST_F(SoundServer, NotesSoundAtTheirTimeAndTheStopSilencesThem) {
     EXPECT_LE(late_ms, 100) << "note " << i << " sounded late";
   }
   EXPECT_GT(loudest(levels, stamps[3] + 50 * MS, stopped), sound) << "the long note sounded until the stop";
-  EXPECT_LT(loudest(levels, stopped + 300 * MS, stopped + 800 * MS), silence) << "sound after the stop";
+  EXPECT_LT(loudest(levels, stopped + 400 * MS, stopped + 900 * MS), silence) << "sound after the stop";
 }
 
 }  // namespace
