@@ -119,7 +119,7 @@ QString AppController::about_text() {
   QString t = QStringLiteral("Quil2 %1\n"
                              "A keyboard-driven MIDI sequence editor for RCP and R36 songs.\n\n"
                              "Bundled data: the configuration, definition, help and glyph files are Quil2's "
-                             "own, distributed with it under its terms. The screen font is made at build "
+                             "own work, made for it. The screen font is made at build "
                              "time from GNU Unifont (Debian's unifont package), GNU GPL version 2 or later "
                              "with the GNU font embedding exception.\n\n"
                              "SoundFonts of the built-in synthesizers:")
