@@ -29,6 +29,8 @@ void XQuil_rev_area();
 // Graphics plane (plane dots, inclusive corners).
 void XQuil_gputs(int x, int y, const char *str);
 void XQuil_gline(int x0, int y0, int x1, int y1, int color);
+// A line drawn in a 16-dot style (0xFFFF solid, 0xAAAA every other dot).
+void XQuil_gline_style(int x0, int y0, int x1, int y1, int color, int style);
 void XQuil_gbox(int x0, int y0, int x1, int y1, int color);
 void XQuil_gfill(int x0, int y0, int x1, int y1, int color);
 void XQuil_gclr();

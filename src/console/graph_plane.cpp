@@ -22,26 +22,34 @@ inline void dot(int x, int y, u8 c) {
 
 }  // namespace
 
-void XQuil_gline(int x0, int y0, int x1, int y1, int color) {
+void XQuil_gline(int x0, int y0, int x1, int y1, int color) { XQuil_gline_style(x0, y0, x1, y1, color, 0xFFFF); }
+
+// The style's bit 15 - (c & 15) says whether the dot at running coordinate
+// c is drawn, so the pattern is anchored to the plane and lines that join
+// keep one rhythm.
+void XQuil_gline_style(int x0, int y0, int x1, int y1, int color, int style) {
   int dx = std::abs(x1 - x0), sx = x1 >= x0 ? 1 : -1;
   int dy = std::abs(y1 - y0), sy = y1 >= y0 ? 1 : -1;
   u8 c = static_cast<u8>(color & 15);
+  auto on = [style](int at) { return (style & (0x8000 >> (at & 15))) != 0; };
   std::lock_guard<std::mutex> hold(sLock);
   if (dx == 0 && dy == 0) {
-    dot(x0, y0, c);
+    if (on(x0)) dot(x0, y0, c);
   } else if (dx > dy) {
     // Single-precision stepping: the increment is added dot by dot.
     float v = static_cast<float>(y0);
     float step = static_cast<float>(sy * dy) / static_cast<float>(dx);
     for (int i = 0; i <= dx; ++i) {
-      dot(x0 + i * sx, static_cast<int>(std::floor(v + 0.5f)), c);
+      int x = x0 + i * sx;
+      if (on(x)) dot(x, static_cast<int>(std::floor(v + 0.5f)), c);
       v += step;
     }
   } else {
     float u = static_cast<float>(x0);
     float step = static_cast<float>(sx * dx) / static_cast<float>(dy);
     for (int i = 0; i <= dy; ++i) {
-      dot(static_cast<int>(std::floor(u + 0.5f)), y0 + i * sy, c);
+      int y = y0 + i * sy;
+      if (on(y)) dot(static_cast<int>(std::floor(u + 0.5f)), y, c);
       u += step;
     }
   }

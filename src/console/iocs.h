@@ -68,6 +68,9 @@ void rev_area();
 
 // Graphics: the core's library routines (plane dots, inclusive corners).
 void line(int x0, int y0, int x1, int y1, int color, int style);
+// A line that draws its style: the dot at running coordinate c (x along a
+// flat line, y along a steep one) is set when bit 15 - (c & 15) of style is.
+void line_style(int x0, int y0, int x1, int y1, int color, int style);
 void box(int x0, int y0, int x1, int y1, int color, int style);
 void fill(int x0, int y0, int x1, int y1, int color);
 void g_print(int x, int y, const char *str, int color);

@@ -10,6 +10,10 @@ void line(int x0, int y0, int x1, int y1, int color, int) {
   if (isxwin) XQuil_gline(x0, y0, x1, y1, color);
 }
 
+void line_style(int x0, int y0, int x1, int y1, int color, int style) {
+  if (isxwin) XQuil_gline_style(x0, y0, x1, y1, color, style);
+}
+
 void box(int x0, int y0, int x1, int y1, int color, int) {
   if (isxwin) XQuil_gbox(x0, y0, x1, y1, color);
 }

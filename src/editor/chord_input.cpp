@@ -18,6 +18,7 @@
 #include "ui/toolkit_labels.h"
 #include "ui/toolkit_screen.h"
 #include "play/play_position.h"
+#include "special/graphics_view.h"
 
 namespace quil {
 
@@ -25,7 +26,6 @@ namespace {
 
 // Modifier events of SHIFT: pressed, released.
 enum : int { K_SHIFT_DOWN = 0x70, K_SHIFT_UP = 0xF0 };
-constexpr int GRAPHICS_MODES = 5;
 
 void show(int root, int type, const u8 *notes, int n) {
   char text[96];
@@ -42,6 +42,17 @@ void audition(int pos, const u8 *notes, int n) {
   // The image for the player is laid out at once, so the chord sounds after
   // it is taken out again.
   poplay(pos + (n - 1) * EVENT, PLAY_CHORD);
+  if (n > 1) ed_delete(pos, (n - 1) * EVENT);
+  trk[track][pos] = own;
+}
+
+// The graphics view of the track with the chord in place, the cursor note
+// as it was afterwards.
+void preview(int pos, const u8 *notes, int n, int flags) {
+  u8 own = trk[track][pos];
+  bool placed = chord_ins(pos, notes, n) == 0;
+  gra(pos, flags);
+  if (!placed) return;
   if (n > 1) ed_delete(pos, (n - 1) * EVENT);
   trk[track][pos] = own;
 }
@@ -78,10 +89,16 @@ int ret_chord(int pos) {
   int n = chord_build(root, type, notes);
   chord_dis(0);
   bool done = false;
+  // The view is drawn whenever the chord changed, with its frame the first
+  // time and after its mode changed.
+  bool stale = true, framed = false;
   while (!done) {
     show(root, type, notes, n);
-    // With the graphics view on, the chord is placed, drawn (gra) and taken
-    // out again here once the score view exists.
+    if (grpmode != 0 && stale) {
+      preview(pos, notes, n, framed ? GRA_NO_FRAME : 0);
+      framed = true;
+    }
+    stale = false;
     int code = _iocs_b_keyinp();
     int shift = _iocs_b_sftsns() & SFT_SHIFT;
     int k = (code >> 8) & 0xFF, c = code & 0xFF;
@@ -109,8 +126,10 @@ int ret_chord(int pos) {
       rebuild = true;
     } else if (k == XK_UP || c == CH_UP) {
       chord_up(notes, n);
+      stale = true;
     } else if (k == XK_DOWN || c == CH_DOWN) {
       chord_down(notes, n);
+      stale = true;
     } else if (k == XK_ROLL_DOWN) {
       rebuild = root > 0;
       if (rebuild) --root;
@@ -120,12 +139,16 @@ int ret_chord(int pos) {
     } else if (c == 7) {
       if (edit_scr == 0) {
         noed_cls();
-        grpmode = static_cast<u8>((grpmode + 1) % GRAPHICS_MODES);
+        gra_c_off();
+        grpmode = static_cast<u8>(gra_next_mode(grpmode));
+        stale = true;
+        framed = false;
       }
     } else if (c == 'M' || c == 'm' || k == XK_XF1 || k == XK_UNDO) {
       audition(pos, notes, n);
     }
     if (rebuild) n = chord_build(root, type, notes);
+    stale = stale || rebuild;
   }
   fnc_dis(_iocs_b_sftsns() & SFT_SHIFT ? 1 : 0);
   msg_clr();

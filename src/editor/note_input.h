@@ -31,8 +31,9 @@ int ret_midi(int first, int mode, int pos);
 
 // The editor's wait: the next key code, or -(status) when a MIDI note-on
 // status arrived that note input takes (input mode 2-5, SHIFT not held).
-// MIDI bytes are echoed in thru mode.
-int ed_key_midi();
+// MIDI bytes are echoed in thru mode. With wait_ms >= 0, 0 when nothing
+// came within that many milliseconds (meanwhile the core counts as busy).
+int ed_key_midi(int wait_ms = -1);
 // Note input for that status at the cursor, and the cursor moved over what
 // was entered.
 void ed_midi_key(int status);

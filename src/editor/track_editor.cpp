@@ -17,7 +17,6 @@
 #include "editor/track_follow.h"
 #include "editor/track_screen.h"
 #include "song/song_screen.h"
-#include "special/exclusive.h"
 #include "song/track_sizes.h"
 #include "ui/toolkit_input.h"
 #include "ui/toolkit_keys.h"
@@ -71,7 +70,8 @@ void start() {
   } else {
     ed_redraw();
   }
-  // The graphics view (gra) comes with the score view.
+  // The graphics view is drawn anew once the cursor rests.
+  ed_view_stale();
   if (_iocs_b_sftsns() & LOCK) sttrc(&ed.top, &ed.row, 0);
   s_refresh = true;
 }
@@ -184,8 +184,8 @@ void measure_move(int dir) {
 void switch_half(bool same) {
   save_cursor();
   trksize_c();
+  ed_view_off();
   tg_copy(edit_scr == 1 ? 1 : 0);
-  // The graphics view (grpmode) is switched off with the score view's issue.
   int *from = saved_cursor(track);
   int keep[3] = {from[0], from[1], from[2]};
   if (edit_scr == 1) {
@@ -370,11 +370,9 @@ void trk_ed() {
       s_refresh = false;
       fnc_dis(ed_shift & SFT_SHIFT ? 1 : 0);
       trk_free(pos);
-      if (grpmode == 4) exc_view(pos);  // the graphics view's exclusive mode
     }
-    // The graphics view's redraw (gra, after tm_lag) comes with the score
-    // view.
-    int code = ed_key_midi();
+    int code = ed_view_key_wait(pos);
+    ed_view_stale();
     field_cursor(ed.row, ed.col, cls);
     if (code < 0) {
       ed_midi_key(-code);
@@ -395,7 +393,8 @@ void trk_ed() {
       return;
     }
     if (!move_key(c, k) && !song_file_key(c) && !option_key(c) && !ed_find_key(k) && !ed_input_key(c) &&
-        !ed_transform_key(c, k) && !ed_util_key(c, k) && !ed_play_key(code, c, k) && !ed_edit_key(code, c, k))
+        !ed_transform_key(c, k) && !ed_util_key(c, k) && !ed_play_key(code, c, k) && !ed_view_key(c, k) &&
+        !ed_edit_key(code, c, k))
       ed_value_key(code, c, k);
     // The header follows the cursor; a new track also gets its number.
     if (track != old_track) trk_no();

@@ -95,6 +95,16 @@ int ed_play_key(int code, int c, int k);   // playing and stopping
 void ed_switch_track(int t);
 int ed_find_key(int k);                    // find, replace and delete (F3-F5)
 
+// The graphics view: its keys (CTRL+G next mode, CLR off, I the data
+// information, the view switched off first), 1 when the key was taken; the
+// view switched off and cleared; the view marked as not showing the cursor
+// (done after every key); and the wait for the next key (as ed_key_midi),
+// in which a stale view is drawn once no key came for the time lag.
+int ed_view_key(int c, int k);
+void ed_view_off();
+void ed_view_stale();
+int ed_view_key_wait(int pos);
+
 // Searches with the find pattern srch from the line after pos (with shift
 // from the line before it, backwards): "$ST!=n" for a measure whose length
 // is not n, "$text" for a line showing text, an empty pattern for a control

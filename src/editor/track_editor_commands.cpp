@@ -216,7 +216,7 @@ void same_view() {
   int m = same_index(e);
   if (m >= k || m >= MEASURE_TABLE || table[m] >= ed_end()) return;
   int start = table[m];
-  grpmode = 0;
+  ed_view_off();
   int own = edit_scr;
   edit_scr = own == 1 ? 0 : 1;
   cons_md(1);
@@ -347,8 +347,6 @@ int ed_edit_key(int, int c, int k) {
     ed_sync_shift();
   } else if (c == 22) {
     same_view();
-  } else if (k == XK_CLR) {
-    grpmode = 0;
   } else if (c == '_' || c == '\\') {
     bool on_exclusive = ed_ev(ed.pos())[0] == EV_TR_EXCLU;
     exclusive_line(c == '_' && (!on_exclusive || (s & SFT_SHIFT)));

@@ -1,5 +1,7 @@
 // The track editor's note input keys: chord (X), MML (U), and the notes
 // that arrive from MIDI input while the editor waits for a key.
+#include <chrono>
+
 #include "console/key_buffer.h"
 #include "console/key_calls.h"
 #include "core/config_tables.h"
@@ -54,7 +56,9 @@ int ed_input_key(int c) {
   return 1;
 }
 
-int ed_key_midi() {
+int ed_key_midi(int wait_ms) {
+  using clock = std::chrono::steady_clock;
+  clock::time_point until = clock::now() + std::chrono::milliseconds(wait_ms < 0 ? 0 : wait_ms);
   for (;;) {
     int code = XQuil_get_key(KEY_NO_WAIT | KEY_PEEK | KEY_MODIFIERS);
     if (code >= 0x7000) {
@@ -71,6 +75,12 @@ int ed_key_midi() {
       }
       if (inpmode >= 2 && !(ed_shift & SFT_SHIFT) && (b & 0xF0) == 0x90) return -b;
       continue;
+    }
+    if (wait_ms >= 0) {
+      if (clock::now() >= until) return 0;
+      // Work is still due when the wait ends: a script waiting for the
+      // editor to settle waits for it too.
+      XQuil_core_active();
     }
     sleep_ms(POLL_MS);
   }
