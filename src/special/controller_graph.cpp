@@ -213,13 +213,15 @@ void gra_special(int pos, int flags) {
     wk.flush(x, 0, 0);
     int w = view_mark_width(e, i == start);
     wk.event(i, x, w, 0, 0);
-    if (is_boundary(e[0])) g.vline(x + 3, g.top, BOTTOM - 1, FRAME_COLOR, SOLID);
+    if (is_boundary(e[0])) g.vline(x + 3, g.y(127), BOTTOM - 1, FRAME_COLOR, SOLID);
     x += w;
     i += EVENT;
   }
   wk.flush(x, 0, 0);
   graph_table.add(i, x);
-  if (wk.cursor_x >= 0 && wk.cursor_x <= X_LAST) line(wk.cursor_x, g.top, wk.cursor_x, BOTTOM - 1, CURSOR_COLOR, 0xFFFF);
+  // The vertical lines start at the highest level: the title's text is
+  // recorded on the graph's first line.
+  if (wk.cursor_x >= 0 && wk.cursor_x <= X_LAST) line(wk.cursor_x, g.y(127), wk.cursor_x, BOTTOM - 1, CURSOR_COLOR, 0xFFFF);
 }
 
 }  // namespace quil
