@@ -6,6 +6,7 @@
 #include "console/key_buffer.h"
 #include "console/key_calls.h"
 #include "console/key_tables.h"
+#include "core/config_tables.h"
 #include "core/event_model.h"
 #include "core/process.h"
 #include "core/settings.h"
@@ -16,6 +17,7 @@
 #include "midi/module_control.h"
 #include "midi/play_measures.h"
 #include "midi/player_entries.h"
+#include "special/graphics_view.h"
 #include "ui/toolkit_keys.h"
 
 namespace quil {
@@ -118,6 +120,7 @@ void sttrc(int *top, int *row, int start) {
       *row = real_cy(*top, p);
     }
   } else {
+    int drawn_meas = -1;  // the measure the graphics view was last drawn for
     while (playing() && (_iocs_b_sftsns() & LOCK)) {
       int p = playing_line();
       if (p < 0) break;
@@ -126,13 +129,23 @@ void sttrc(int *top, int *row, int start) {
         continue;
       }
       show(top, p, FOLLOW_ROW);
-      // The graphics view follows here (gra, gra_c) once the score view exists.
+      if (grpmode != 0) {
+        // The view is drawn around the line being played when its measure
+        // changed; the marks show the step being played.
+        int m = meas_no(p);
+        if (m != drawn_meas) gra(p, drawn_meas < 0 ? 0 : GRA_NO_FRAME);
+        drawn_meas = m;
+        gra_c(p);
+      }
       highlight(*top, p);
       // Until the line changes, a key comes or the song stops.
       while (!key_waiting() && playing() && playing_line() == p) sleep_ms(1);
       highlight(*top, p);
     }
   }
+  // The marks no longer show what plays; the view is drawn for the cursor
+  // again once it rests.
+  gra_c_off();
   _iocs_ledmod(0, 0);
   snsclr();
   ed_sync_shift();

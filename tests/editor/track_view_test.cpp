@@ -4,6 +4,11 @@
 // and the chord input shows its chord in the view.
 #include <QImage>
 
+#include <algorithm>
+
+#include "console/screen.h"
+#include "core/config_tables.h"
+
 #include "track_editor_fixture.h"
 
 namespace quil::test {
@@ -130,6 +135,60 @@ TEST(TrackView, ChordInputShowsItsChordInTheScore) {
   EXPECT_NE(before, major);
   EXPECT_NE(major, minor);
   EXPECT_EQ(minor, entered) << "the preview is the score of the chord entered";
+}
+
+// The columns of the score's area (lines 80-337) that a play mark covers:
+// at least 200 dots of the text plane's colour 2 over the picture.
+std::vector<int> mark_columns(const std::string &png) {
+  QImage img = QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
+  rgba c = color_from_word(gpal_no[2]);
+  QRgb want = qRgb(c.r, c.g, c.b);
+  std::vector<int> cols;
+  for (int x = 320; x < 768 && !img.isNull(); ++x) {
+    int n = 0;
+    for (int y = 80; y <= 337; ++y) n += (img.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF);
+    if (n >= 200) cols.push_back(x);
+  }
+  return cols;
+}
+
+TEST(TrackView, PlayMarksMoveWithTheSong) {
+  // Eight eighths (a quarter of a second each at tempo 120) in two
+  // measures; the score shows them 24 dots apart from 392, the mark
+  // standing halfway through the step being played.
+  events e;
+  for (int i = 0; i < 8; ++i) {
+    e.push_back({60 + i, 24, 20, 100});
+    if (i == 3) e.push_back({0xFD, 0, 0, 0});
+  }
+  song s({{0, e}});
+  rc_home rc("#TIME_LAG=100\n#GRAP_MODE=1\n");
+  std::string after = "key p\nidle\nkey KANA\n";
+  const int samples = 16;
+  for (int i = 0; i < samples; ++i)
+    after += "sleep 120\npng " + s.d.file("play" + std::to_string(i) + ".png") + "\n";
+  after += "sleep 1000\nidle\npng " + s.d.file("ended.png") + "\n";
+  auto m = edit(s.path, {}, after, {}, rc.env());
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  std::vector<int> seen;
+  for (int i = 0; i < samples; ++i) {
+    std::vector<int> cols = mark_columns(s.d.file("play" + std::to_string(i) + ".png"));
+    if (cols.empty()) continue;
+    ASSERT_EQ(cols.size(), 1u) << "one mark at a time, sample " << i;
+    if (seen.empty() || seen.back() != cols[0]) seen.push_back(cols[0]);
+  }
+  ASSERT_GE(seen.size(), 3u) << "the mark moved with the song";
+  // Steps start at 392, 416, 440, 464, then after the bar line (2 dots)
+  // at 490, 514, 538, 562; the last ends at 586. A mark stands halfway
+  // between a step and the next one.
+  const std::vector<int> halfway = {404, 428, 452, 477, 502, 526, 550, 574};
+  for (std::size_t k = 0; k < seen.size(); ++k) {
+    EXPECT_NE(std::find(halfway.begin(), halfway.end(), seen[k]), halfway.end()) << seen[k];
+    if (k > 0) {
+      EXPECT_GT(seen[k], seen[k - 1]);
+    }
+  }
+  EXPECT_TRUE(mark_columns(s.d.file("ended.png")).empty()) << "removed when following ends";
 }
 
 }  // namespace
