@@ -51,6 +51,26 @@ TEST_F(GraphScreen, LinesWriteOneDotPerStep) {
   EXPECT_EQ(sGraphInvalRect.h, 8);
 }
 
+TEST_F(GraphScreen, StyledLinesDrawTheirPatternAnchoredToThePlane) {
+  struct row {
+    int x0, y0, x1, y1, style;
+    dots want;
+  } rows[] = {
+      {0, 0, 7, 0, 0xAAAA, {{0, 0}, {2, 0}, {4, 0}, {6, 0}}},
+      {1, 0, 4, 0, 0xAAAA, {{2, 0}, {4, 0}}},
+      {4, 0, 1, 0, 0xAAAA, {{4, 0}, {2, 0}}},
+      {14, 3, 18, 3, 0xC000, {{16, 3}, {17, 3}}},
+      {5, 0, 5, 7, 0xCCCC, {{5, 0}, {5, 1}, {5, 4}, {5, 5}}},
+      {0, 0, 3, 1, 0xFFFF, {{0, 0}, {1, 0}, {2, 1}, {3, 1}}},
+      {3, 3, 3, 3, 0x7FFF, {{3, 3}}},
+  };
+  for (const row &r : rows) {
+    _iocs_g_clr_on();
+    line_style(r.x0, r.y0, r.x1, r.y1, 6, r.style);
+    EXPECT_EQ(drawn(), r.want) << r.x0 << "," << r.y0 << " " << r.x1 << "," << r.y1 << " " << r.style;
+  }
+}
+
 TEST_F(GraphScreen, LongShallowLinesKeepTheirStepping) {
   line(0, 0, 1000, 7, 3, 0);
   int count = 0, last_y = 0;

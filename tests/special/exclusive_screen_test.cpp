@@ -285,7 +285,7 @@ TEST(ExclusiveScreen, ViewOfTheGraphics) {
   std::string path = d.file("view.rcp");
   b.write(path);
   temp_dir home;
-  home.write(".quil2rc", "#GRAP_MODE=4\n");
+  home.write(".quil2rc", "#GRAP_MODE=4\n#TIME_LAG=100\n");
   run_result r = run_script("idle\nkey E\nidle\nkey RET\nidle\nscreen\nkey DOWN\nidle\nscreen\nkey DOWN\nidle\nscreen\n", {path},
                             {"HOME=" + home.path});
   ASSERT_EQ(r.status, 0) << r.out;

@@ -148,7 +148,7 @@ TEST(GraphicsViewImages, ScoreAndGraphMatchTheirReferences) {
     b.write(song);
     temp_dir home;
     home.write(".quil2rc", "#TIME_LAG=100\n");
-    std::string script = "idle\nkey E\nidle\n";
+    std::string script = "idle\nkey E\nidle\nkey RET\nidle\n";
     for (int i = 0; i < c.modes; ++i) script += "key CTRL+g\nidle\n";
     script += "png " + shot + "\n";
     run_result r = run_script(script, {song}, {"HOME=" + home.path});
