@@ -114,7 +114,11 @@ void give_screen(int flags, int where) {
   } else {
     _iocs_b_locate(0, 1);
   }
-  if ((flags & PROG_NO_GRAPH) && where == FROM_EDITOR) grpmode = 0;
+  if ((flags & PROG_NO_GRAPH) && where == FROM_EDITOR) {
+    // The view is cleared too, so that no picture of the track stays.
+    if (grpmode != 0) noed_cls();
+    grpmode = 0;
+  }
 }
 
 // The screen back from the program; 1 when the base screen was redrawn.
