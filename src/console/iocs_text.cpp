@@ -178,7 +178,9 @@ void txyline(int x, int y, int len, int plane, int style) {
 
 void txcur(int x, int y, int w, int rows, int) {
   if (!isxwin) return;
-  for (int r = y; r < y + rows; ++r) XQuil_trev(edit_scr ? x + 56 : x, r, w);
+  // Only the right half of the split editor moves the bands; the rhythm
+  // editor (edit_scr 2) uses the whole width.
+  for (int r = y; r < y + rows; ++r) XQuil_trev(edit_scr == 1 ? x + 56 : x, r, w);
 }
 
 void tcur(int x, int y, int w, int plane) { txcur(x, y, w, 1, plane); }

@@ -43,6 +43,8 @@ enum : int {
   XK_RIGHT = 0x3D,
   XK_DOWN = 0x3E,
   XK_CLR = 0x3F,
+  XK_KIGOU = 0x52,
+  XK_TOROKU = 0x53,
   XK_HELP = 0x54,
   XK_XF1 = 0x55,  // XF1-XF5: 0x55-0x59
   XK_XF5 = 0x59,

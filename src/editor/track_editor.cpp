@@ -17,6 +17,7 @@
 #include "editor/track_follow.h"
 #include "editor/track_screen.h"
 #include "song/song_screen.h"
+#include "special/rhythm_editor.h"
 #include "song/track_sizes.h"
 #include "ui/toolkit_input.h"
 #include "ui/toolkit_keys.h"
@@ -263,6 +264,22 @@ bool option_key(int c) {
   return true;
 }
 
+// KIGOU and TOROKU on a rhythm track: the rhythm pattern editor on the
+// cursor's measure (TOROKU on a new measure after the last one; SHIFT asks
+// the step time first). The editor starts over on the measure it was left
+// on, the track having changed under any mark.
+bool rhythm_key(int k) {
+  if ((k != XK_KIGOU && k != XK_TOROKU) || !(trrhy[track] & 0x80)) return false;
+  save_cursor();
+  int pos = rtrk_ed(k == XK_TOROKU, (ed_shift & SFT_SHIFT) ? 1 : 0, meas_no(ed.pos()));
+  ed_sync_shift();
+  logo(512);
+  inmd_disp();
+  start();
+  ed_place(pos, 8);
+  return true;
+}
+
 // Keys that move the cursor, the window or to another track.
 int move_key(int c, int k) {
   int s = ed_shift;
@@ -392,7 +409,7 @@ void trk_ed() {
       trk_ed_end(ed.top, ed.col, ed.row);
       return;
     }
-    if (!move_key(c, k) && !song_file_key(c) && !option_key(c) && !ed_find_key(k) && !ed_input_key(c) &&
+    if (!move_key(c, k) && !rhythm_key(k) && !song_file_key(c) && !option_key(c) && !ed_find_key(k) && !ed_input_key(c) &&
         !ed_transform_key(c, k) && !ed_util_key(c, k) && !ed_play_key(code, c, k) && !ed_view_key(c, k) &&
         !ed_edit_key(code, c, k))
       ed_value_key(code, c, k);

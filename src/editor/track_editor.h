@@ -3,6 +3,7 @@
 #pragma once
 #include "core/types.h"
 #include "transform/undo_buffer.h"  // undobuf, undo_leave, undo_enter
+#include "transform/track_insert.h"  // same_check
 
 namespace quil {
 
@@ -65,9 +66,6 @@ void ed_changed();
 void ed_backup();
 void ed_restore();
 
-// Turns the same-measure events of the range that fail the reference check
-// into measure ends; returns how many did.
-int same_check(int pos, int len);
 // True when measure number v (1-based) may be referenced from a line of
 // measure number own.
 bool same_ok(int v, int own);

@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "core/song_store.h"
 #include "song/track_sizes.h"
+#include "special/rhythm_screen.h"
 #include "ui/toolkit_format.h"
 #include "ui/toolkit_keys.h"
 #include "ui/toolkit_screen.h"
@@ -119,7 +120,7 @@ void edfield(int mode) {
   if (mode <= 0) fill(0, 544, 767, 1023, 0);
   if (mode < 0) return;
   if (edit_scr == 2) {
-    // The rhythm pattern editor's frame comes with that editor (rtrk_ed).
+    rhy_frame();
     return;
   }
   int b = edit_scr == 1 ? 455 : 0;
