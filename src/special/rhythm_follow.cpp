@@ -42,6 +42,8 @@ int target(int pos) { return same_target(track, pos, s_table, s_measures); }
 // The event `events` (from 1) into the measure reached after `measures`
 // measures from pos, walking as the player plays: same-measure events play
 // the measure they stand for, repeats go back until their count is used up.
+// The repeat marks and the reference at the start of the measure reached
+// are taken too, so that its first event is the one that plays.
 int walk(int pos, int measures, int events) {
   struct loop {
     int at, left, ret;
@@ -51,17 +53,20 @@ int walk(int pos, int measures, int events) {
   int end = trk_bytes(track) - EVENT;
   int depth = 0, ret = 0;
   bool in = false, run = false;
-  for (long budget = WALK_BUDGET; measures > 0 && budget > 0; --budget) {
+  for (long budget = WALK_BUDGET; budget > 0; --budget) {
     if (pos >= end) return end;
     u8 c = ev[pos];
+    bool mark = c == EV_REPEAT_START || c == EV_REPEAT_END || (c == EV_SAME_MEASURE && !in);
+    if (measures == 0 && !mark) break;
     if (c == EV_SAME_MEASURE && !in) {
       // A run without a measure end is closed by the reference.
       if (run) {
         run = false;
-        if (--measures == 0) break;
+        --measures;
       }
       int to = target(pos);
       if (to < 0) {
+        if (measures == 0) break;
         pos += EVENT;
         --measures;
         continue;
@@ -77,32 +82,30 @@ int walk(int pos, int measures, int events) {
       --measures;
       continue;
     }
-    if (c == EV_REPEAT_START && depth < LOOPS) {
-      loops[depth++] = {pos + EVENT, -1, ret, in};
-    } else if (c == EV_REPEAT_END && depth) {
-      loop &l = loops[depth - 1];
-      int count = l.left >= 0 ? l.left : ev[pos + 1] == 0 || ev[pos + 1] == 255 ? 2 : ev[pos + 1];
-      if (count > 1) {
-        l.left = count - 1;
-        pos = l.at;
-        ret = l.ret;
-        in = l.in;
-        continue;
+    if (c == EV_REPEAT_START) {
+      if (depth < LOOPS) loops[depth++] = {pos + EVENT, -1, ret, in};
+    } else if (c == EV_REPEAT_END) {
+      if (depth) {
+        loop &l = loops[depth - 1];
+        int count = l.left >= 0 ? l.left : ev[pos + 1] == 0 || ev[pos + 1] == 255 ? 2 : ev[pos + 1];
+        if (count > 1) {
+          l.left = count - 1;
+          pos = l.at;
+          ret = l.ret;
+          in = l.in;
+          continue;
+        }
+        --depth;
       }
-      --depth;
     } else {
       run = true;
     }
     pos += EVENT;
   }
-  if (pos < end && ev[pos] == EV_SAME_MEASURE && !in) {
-    int to = target(pos);
-    if (to >= 0) pos = to;
-  }
   for (int e = 1; e < events && pos < end; ++e) {
     int next = pos + EVENT;
     while (next < end && ev[next] == EV_CONTINUE) next += EVENT;
-    if (next >= end || is_boundary(ev[pos])) break;
+    if (next >= end || is_boundary(ev[next])) break;
     pos = next;
   }
   return pos;
