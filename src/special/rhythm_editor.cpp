@@ -13,6 +13,7 @@
 #include "core/song_store.h"
 #include "core/text_util.h"
 #include "song/track_rows.h"
+#include "special/rhythm_assign.h"
 #include "special/rhythm_keys.h"
 #include "special/rhythm_pattern.h"
 #include "special/rhythm_screen.h"
@@ -160,9 +161,13 @@ void help_key(int) {
   if (help() == 0) rhy_redraw();
 }
 
+// "?": the rhythm assignment screen, which may give the instruments other
+// keys and rewrite the rhythm tracks; the measure is read again after it.
 void assign(int) {
-  // The rhythm assignment screen (rhy_as) comes with the assignment
-  // screens; until then "?" does nothing.
+  if (!rhy_store()) return;
+  rhy_as();
+  rhy_redraw();
+  rhy_open_measure(red.meas);
 }
 
 struct key_use {

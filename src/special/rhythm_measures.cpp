@@ -93,7 +93,7 @@ void cut_measure() {
   int len = p < 0 ? 0 : rhy_span(p);
   if (len <= 0) return;
   to_clipboard(p, len);
-  trk_remove(p, len);
+  if (trk_remove(p, len) != 0) return;
   trk_cluc();
   if (red.meas == 1) {
     red.leave = true;

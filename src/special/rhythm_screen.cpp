@@ -118,10 +118,12 @@ void rtrk_dis(int first, int from, int count) {
   if (count == RHY_SHOWN) from = 0;
   for (int s = from; s < from + n && s < RHY_SHOWN; ++s) {
     step_column(first, s);
-    if (mark) tcury(cell_col(s), RHY_GRID_TOP, RHY_ROWS, 0);
+    if (mark) rhy_mark(s);
   }
   rhy_total_show();
 }
+
+void rhy_mark(int s) { tcury(cell_col(s), RHY_GRID_TOP, RHY_ROWS, 0); }
 
 void rhy_info(int first, int s, int r) {
   int vel = 0, gate = 0;

@@ -23,6 +23,8 @@ void rhed_dis(int first);
 // count cells and step times from step `from` (32: every step shown);
 // with a negative count -count steps, their columns reversed.
 void rtrk_dis(int first, int from, int count);
+// Reverses the cells of step s (the step being played); again to undo.
+void rhy_mark(int s);
 // Velocity and gate of the cell under the cursor (step s, row r).
 void rhy_info(int first, int s, int r);
 // "TOTAL:" and the measure's total step time.

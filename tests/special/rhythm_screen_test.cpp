@@ -3,6 +3,7 @@
 // copied and pasted with the later references kept, new measures, a
 // measure that does not fit, leaving without a change, and following the
 // player until the song ends.
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,9 @@ struct rhythm_song {
     b.track(0).end();
     b.write(path);
   }
-  // Leaves the editors (escapes: how many are open) and saves the song.
-  std::string save(const std::string &name, int escapes = 2) const {
+  // Leaves the rhythm editor, the track editor and the track list (escapes:
+  // how many of them are open) and saves the song.
+  std::string save(const std::string &name, int escapes = 3) const {
     std::string out;
     for (int i = 0; i < escapes; ++i) out += "key ESC\nidle\n";
     return out + "key S\nfile " + d.file(name) + "\nidle\n";
@@ -229,7 +231,7 @@ TEST(RhythmScreen, CopyPasteAndTheReferencedMeasureCut) {
   // F8 on measure 1 and F9 on measure 3; then measure 1, which the first
   // reference names, is cut: that reference gets its events, the editor
   // ends (the cut measure was the first).
-  auto m = rhythm(s, {"key F8", "key ROLLUP", "key ROLLUP", "key F9", "key F1", "key F7"}, s.save("out.rcp", 1));
+  auto m = rhythm(s, {"key F8", "key ROLLUP", "key ROLLUP", "key F9", "key F1", "key F7"}, s.save("out.rcp", 2));
   ASSERT_EQ(m.r.status, 0) << m.r.out;
   events want = {n(38, 48, 2, 100), FD, n(36, 48, 1, 100), FD, n(42, 48, 1, 100), FD,
                  n(36, 48, 1, 100), FD, code(0xFC, 2)};
@@ -282,10 +284,53 @@ TEST(RhythmScreen, FollowingThePlayerEndsWithTheSong) {
   // One measure at tempo 120: two seconds of song.
   rhythm_song s({n(36, 12, 1, 100), n(36, 180, 1, 100), FD});
   // While following, keys other than ESC and XF are passed over: the 9 is
-  // not taken. Once the song has ended the editor takes keys again.
+  // not taken. Once the song has ended the editor takes keys again, its
+  // cursor on the step played last.
   auto m = rhythm(s, {"key P", "key SHIFT+HOME", "key 9", "sleep 3000", "key DOWN", "key 5"}, s.save("out.rcp"));
   ASSERT_EQ(m.r.status, 0) << m.r.out;
-  EXPECT_EQ(plain_ends(s.saved("out.rcp")), with_ends({n(36, 0, 1, 100), n(38, 12, 2, 70), n(36, 180, 1, 100), FD}));
+  EXPECT_EQ(plain_ends(s.saved("out.rcp")), with_ends({n(36, 12, 1, 100), n(36, 0, 1, 100), n(38, 180, 2, 70), FD}));
+}
+
+// The measure numbers shown and the steps marked while following, each
+// change once, from samples of the screen and of its reversed cells.
+struct followed {
+  std::vector<int> measures, steps;
+};
+followed samples(const std::string &out) {
+  followed f;
+  auto add = [](std::vector<int> &v, int x) {
+    if (v.empty() || v.back() != x) v.push_back(x);
+  };
+  for (const auto &sc : screens_of(out)) {
+    std::string r = sc.at(5);
+    if (r.rfind("  MEAS=", 0) == 0) add(f.measures, std::stoi(r.substr(7, 4)));
+  }
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("reversed:", 0) != 0) continue;
+    // The marked step reverses its column on the instrument rows.
+    std::size_t at = line.find(" 8:");
+    if (at == std::string::npos) continue;
+    int col = std::stoi(line.substr(at + 3));
+    if (col >= 21 && (col - 21) % 2 == 0) add(f.steps, (col - 21) / 2);
+  }
+  return f;
+}
+
+TEST(RhythmScreen, FollowingOpensTheMeasuresAsTheyPlay) {
+  // Measure 2 is played twice, measure 4 plays measure 1 again; a step lasts
+  // a quarter of a second at 120, and the song until its last note ends.
+  rhythm_song s({n(36, 24, 1, 100), n(38, 24, 20, 100), FD, code(0xF9), n(42, 24, 1, 100), n(42, 24, 1, 100), FD,
+                 code(0xF8, 2), n(36, 0, 1, 100), n(38, 24, 2, 100), FD, code(0xFC, 0)});
+  std::string after = "key P\nidle\nkey SHIFT+HOME\n";
+  for (int i = 0; i < 100; ++i) after += "sleep 25\nscreen\nreversed\n";
+  auto m = rhythm(s, {}, after);
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  followed f = samples(m.r.out);
+  EXPECT_EQ(f.measures, (std::vector<int>{1, 2, 3, 1})) << m.r.out;
+  // Measure 2's steps follow the repeat start, measure 3's the repeat end.
+  EXPECT_EQ(f.steps, (std::vector<int>{0, 1, 2, 1, 2, 1, 0, 1})) << m.r.out;
 }
 
 }  // namespace
