@@ -291,6 +291,59 @@ TEST(RhythmScreen, FollowingThePlayerEndsWithTheSong) {
   EXPECT_EQ(plain_ends(s.saved("out.rcp")), with_ends({n(36, 12, 1, 100), n(36, 0, 1, 100), n(38, 180, 2, 70), FD}));
 }
 
+TEST(RhythmScreen, AssignmentAndHelpScreensAndBack) {
+  rhythm_song s({n(36, 48, 1, 100), FD});
+  auto m = rhythm(s, {"key ?!", "key ESC!", "key HELP!", "key ESC!"});
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  auto shows = [](const screen &sc, const std::string &text) {
+    for (const auto &r : sc)
+      if (r.find(text) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(shows(m.at(0), "RHYTHM ASSIGN")) << m.r.out;
+  EXPECT_TRUE(shows(m.at(2), "COMMAND HELP")) << m.r.out;
+  for (int i : {1, 3}) {
+    EXPECT_EQ(trimmed(m.at(i), 8), row_of({{1, " 1 Bass Drum"}, {21, "8"}})) << i;
+    EXPECT_EQ(trimmed(m.at(i), 6), "    RHYTHM NAME   :STEP    4       8      12      16      20      24      28      32");
+  }
+}
+
+// The note-ons heard ("port status key"), and how often the module
+// set-up's exclusive was sent, between the screens `from` and `to` (0: the
+// first) of a run.
+struct sent {
+  std::vector<std::string> ons;
+  int setups = 0;
+};
+sent heard_between(const std::string &out, int from, int to) {
+  sent h;
+  std::istringstream in(out);
+  std::string line;
+  int screen = -1;
+  while (std::getline(in, line)) {
+    if (line == "----") ++screen;
+    bool started = screen >= from && screen < to;
+    int port = 0;
+    long long us = 0;
+    std::string hex;
+    if (!started || !midi_line(line, &port, &us, &hex)) continue;
+    if (hex.rfind("F0 41 10 42 12 40 00 7F", 0) == 0) ++h.setups;
+    if (hex.size() == 8 && hex[0] == '9' && hex.substr(6) != "00")
+      h.ons.push_back(std::to_string(port) + " " + hex.substr(0, 5));
+  }
+  return h;
+}
+
+TEST(RhythmScreen, PlayAndSetUpKeys) {
+  rhythm_song s({n(36, 48, 1, 100), FD, n(38, 48, 2, 100), FD});
+  // M plays measure 2 alone with its edit written back first; Z sends the
+  // module set-up.
+  auto m = rhythm(s, {"midi!", "key ROLLUP", "key 5", "key M", "sleep 500", "midi!", "key Z", "midi!"});
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  EXPECT_EQ(heard_between(m.r.out, 0, 1).ons, (std::vector<std::string>{"0 99 24", "0 99 26"})) << m.r.out;
+  EXPECT_EQ(heard_between(m.r.out, 1, 2).setups, 1) << m.r.out;
+}
+
 // The measure numbers shown and the steps marked while following, each
 // change once, from samples of the screen and of its reversed cells.
 struct followed {
