@@ -138,6 +138,28 @@ TEST(RhythmScreen, MeasureMoves) {
     EXPECT_EQ(trimmed(m.at(i), 5).substr(0, 11), "  MEAS=   " + std::to_string(want[i])) << keys[i];
 }
 
+TEST(RhythmScreen, TheTrackEditorGoesOnAtTheMeasureLeftWithTheMarkDropped) {
+  rhythm_song s({n(36, 48, 1, 100), FD, n(38, 48, 2, 100), FD, n(42, 48, 1, 100), FD});
+  // A mark set on line 1, then the rhythm editor left on measure 2: the
+  // cursor is on measure 2's first line (window row 2), and no mark is left.
+  auto m = edit(s.path, {"key F6", "reversed", "key KIGOU", "key ROLLUP", "key ESC", "reversed"});
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  // The reversed cells of the window rows (the label bar's are left out).
+  std::istringstream in(m.r.out);
+  std::vector<std::string> rev;
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind("reversed:", 0) != 0) continue;
+    std::istringstream items(l.substr(9));
+    std::string cells, item;
+    while (items >> item)
+      if (std::stoi(item) < 30) cells += " " + item;
+    rev.push_back(cells);
+  }
+  ASSERT_EQ(rev.size(), 2u) << m.r.out;
+  EXPECT_NE(rev[0].find(" 6:1-11"), std::string::npos) << rev[0];  // the mark bar
+  EXPECT_EQ(rev[1], " 8:12-19");
+}
+
 // Four steps of bass drum at level 4 (56) and step time 12 in measure 1.
 events four_steps() {
   events e;
