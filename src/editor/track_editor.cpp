@@ -409,9 +409,9 @@ void trk_ed() {
       trk_ed_end(ed.top, ed.col, ed.row);
       return;
     }
-    if (!move_key(c, k) && !rhythm_key(k) && !song_file_key(c) && !option_key(c) && !ed_find_key(k) && !ed_input_key(c) &&
-        !ed_transform_key(c, k) && !ed_util_key(c, k) && !ed_play_key(code, c, k) && !ed_view_key(c, k) &&
-        !ed_edit_key(code, c, k))
+    if (!move_key(c, k) && !rhythm_key(k) && !song_file_key(c) && !option_key(c) && !ed_find_key(k) &&
+        !ed_input_key(c) && !ed_transform_key(c, k) && !ed_util_key(c, k) && !ed_play_key(code, c, k) &&
+        !ed_view_key(c, k) && !ed_edit_key(code, c, k))
       ed_value_key(code, c, k);
     // The header follows the cursor; a new track also gets its number.
     if (track != old_track) trk_no();

@@ -198,8 +198,8 @@ void rhy_fill(int m) {
     // An exclusive or comment with its continuation events starts a step
     // of its own when it does not fit the rest of this one.
     int whole = chain_bytes(ev, q, len);
-    if (e[0] != EV_CONTINUE && w.j < RHY_STEPS && w.rec().kind == STEP_SPECIAL && w.rec().used + whole > RHY_AREA && whole <= RHY_AREA)
-      w.close(q);
+    bool special = w.j < RHY_STEPS && w.rec().kind == STEP_SPECIAL;
+    if (e[0] != EV_CONTINUE && special && w.rec().used + whole > RHY_AREA && whole <= RHY_AREA) w.close(q);
     if (!w.room()) break;
     rhy_rec &r = w.rec();
     if (r.used + EVENT > RHY_AREA) {

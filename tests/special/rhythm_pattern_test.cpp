@@ -45,9 +45,10 @@ std::string step_text(int s) {
   const rhy_rec &r = rpar[s];
   std::string t = r.kind == STEP_DRUM ? "D" : r.kind == STEP_SPECIAL ? "S" : "E";
   t += std::to_string(r.st);
-  if (r.kind == STEP_DRUM)
-    for (int i = 0; i < RHY_INST; ++i)
-      if (rpat[s][i]) t += " " + std::to_string(i + 1) + ":" + std::to_string(rpat[s][i]) + "/" + std::to_string(rpat[s][32 + i]);
+  for (int i = 0; r.kind == STEP_DRUM && i < RHY_INST; ++i) {
+    if (!rpat[s][i]) continue;
+    t += " " + std::to_string(i + 1) + ":" + std::to_string(rpat[s][i]) + "/" + std::to_string(rpat[s][32 + i]);
+  }
   int base = r.kind == STEP_DRUM ? RHY_EXTRA : 0;
   for (int b = 0; b < r.used; b += 4) {
     const u8 *e = rpat[s] + base + b;
