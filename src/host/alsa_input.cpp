@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "host/alsa_ports.h"
 #include "midi/midi_device.h"
 
 namespace quil {
@@ -39,30 +40,8 @@ bool is_source(snd_seq_port_info_t *pinfo) {
   return !ours(snd_seq_port_info_get_client(pinfo));
 }
 
-// Walks the sources: stops at the index-th and fills the infos.
 bool find(int index, snd_seq_client_info_t *cinfo, snd_seq_port_info_t *pinfo, int *count) {
-  int n = 0;
-  snd_seq_client_info_set_client(cinfo, -1);
-  while (snd_seq_query_next_client(seq, cinfo) >= 0) {
-    snd_seq_port_info_set_client(pinfo, snd_seq_client_info_get_client(cinfo));
-    snd_seq_port_info_set_port(pinfo, -1);
-    while (snd_seq_query_next_port(seq, pinfo) >= 0) {
-      if (!is_source(pinfo)) continue;
-      if (n == index) return true;
-      ++n;
-    }
-  }
-  if (count) *count = n;
-  return false;
-}
-
-void display_name(snd_seq_client_info_t *cinfo, snd_seq_port_info_t *pinfo, char *buf, int size) {
-  const char *device = snd_seq_client_info_get_name(cinfo);
-  const char *port = snd_seq_port_info_get_name(pinfo);
-  if (device && device[0] && std::strcmp(device, port) != 0)
-    std::snprintf(buf, static_cast<std::size_t>(size), "%s-%s", device, port);
-  else
-    std::snprintf(buf, static_cast<std::size_t>(size), "%s", port);
+  return alsa_port_find(seq, is_source, index, cinfo, pinfo, count);
 }
 
 void disconnect() {
@@ -158,7 +137,7 @@ int alsa_input_name(int index, char *buf, int size) {
   snd_seq_client_info_alloca(&cinfo);
   snd_seq_port_info_alloca(&pinfo);
   if (!find(index, cinfo, pinfo, nullptr)) return -1;
-  display_name(cinfo, pinfo, buf, size);
+  alsa_port_name(cinfo, pinfo, buf, size);
   return 0;
 }
 
@@ -173,7 +152,7 @@ int alsa_input_choose(const char *name) {
   snd_seq_port_info_alloca(&pinfo);
   for (int i = 0; find(i, cinfo, pinfo, nullptr); ++i) {
     char shown[MIDI_INPUT_NAME_MAX];
-    display_name(cinfo, pinfo, shown, sizeof shown);
+    alsa_port_name(cinfo, pinfo, shown, sizeof shown);
     if (strcasecmp(shown, name) != 0) continue;
     int c = snd_seq_port_info_get_client(pinfo), p = snd_seq_port_info_get_port(pinfo);
     if (snd_seq_connect_from(seq, in_port, c, p) < 0) return -1;

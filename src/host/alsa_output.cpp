@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/alsa_ports.h"
+
 namespace quil {
 
 namespace {
@@ -33,21 +35,8 @@ bool is_destination(snd_seq_port_info_t *pinfo) {
   return client != SND_SEQ_CLIENT_SYSTEM && client != snd_seq_client_id(seq);
 }
 
-// Walks the destinations; stops at the index-th and fills the infos.
 bool find(int index, snd_seq_client_info_t *cinfo, snd_seq_port_info_t *pinfo, int *count) {
-  int n = 0;
-  snd_seq_client_info_set_client(cinfo, -1);
-  while (snd_seq_query_next_client(seq, cinfo) >= 0) {
-    snd_seq_port_info_set_client(pinfo, snd_seq_client_info_get_client(cinfo));
-    snd_seq_port_info_set_port(pinfo, -1);
-    while (snd_seq_query_next_port(seq, pinfo) >= 0) {
-      if (!is_destination(pinfo)) continue;
-      if (n == index) return true;
-      ++n;
-    }
-  }
-  if (count) *count = n;
-  return false;
+  return alsa_port_find(seq, is_destination, index, cinfo, pinfo, count);
 }
 
 u64 queue_now() {
@@ -167,12 +156,7 @@ int alsa_name(int index, char *buf, int size) {
   snd_seq_client_info_alloca(&cinfo);
   snd_seq_port_info_alloca(&pinfo);
   if (!find(index, cinfo, pinfo, nullptr)) return -1;
-  const char *device = snd_seq_client_info_get_name(cinfo);
-  const char *port = snd_seq_port_info_get_name(pinfo);
-  if (device && device[0] && std::strcmp(device, port) != 0)
-    std::snprintf(buf, static_cast<std::size_t>(size), "%s-%s", device, port);
-  else
-    std::snprintf(buf, static_cast<std::size_t>(size), "%s", port);
+  alsa_port_name(cinfo, pinfo, buf, size);
   return 0;
 }
 
