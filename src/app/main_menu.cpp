@@ -21,6 +21,8 @@
 #include "special/exclusive.h"
 #include "special/input_monitor.h"
 #include "special/module_screens.h"
+#include "special/part_assign.h"
+#include "special/rec_filter.h"
 #include "special/rhythm_assign.h"
 #include "tracks/track_list.h"
 #include "ui/toolkit_keys.h"
@@ -69,9 +71,8 @@ bool run(int i, int shift) {
       else trk_set(1);
       break;
     case M_USER_EXC: user_exc_as(0); break;
-    // The recording filter (rec_filter) and the part assignment (part_as)
-    // are not built yet: these commands do nothing until then.
-    case M_FILTER: case M_PART: break;
+    case M_FILTER: rec_filter(0); break;
+    case M_PART: part_as(); break;
     case M_RHY: rhy_as(); break;
     case M_CM64: cm64_con(); break;
     case M_SC55: gsd_con(); break;

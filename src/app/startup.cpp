@@ -12,6 +12,7 @@
 #include "core/config_tables.h"
 #include "core/message.h"
 #include "core/process.h"
+#include "core/record_filter.h"
 #include "core/settings.h"
 #include "core/song_store.h"
 #include "core/work_area.h"
@@ -220,7 +221,7 @@ void quil2_main(int argc, char **argv) {
   if (tm_lag == 0) tm_lag = 8000;
   cmdflagold = cmdflag;
   stgt_init();
-  // filt_init, the recording filter defaults, comes with the assignment screens.
+  filt_init();
   read_definition_file(program_name);
   card_name_get();
 

@@ -17,6 +17,7 @@
 #include "editor/track_editor.h"
 #include "editor/track_screen.h"
 #include "editor/value_entry.h"
+#include "special/pick_lists.h"
 #include "transform/ramp.h"
 #include "ui/toolkit_input.h"
 #include "ui/toolkit_keys.h"
@@ -94,15 +95,26 @@ const note_field note_fields[3] = {
     {22, 0x904, LABELS_STGT, 255}, {28, 0x904, LABELS_STGT, 255}, {34, 0x903, LABELS_VELOCITY, 127}};
 
 // The short name of a new special controller event: its code (0 when
-// cancelled or unknown) and the number given with it (-1 for none).
+// cancelled or unknown) and the number given with it (-1 for none). With
+// "#SPC_SEL=ON" the list of special events comes first; DOWN in the field
+// opens it.
 int ask_kind(int *given) {
-  // With "#SPC_SEL=ON" the special controller list (spc_select) comes
-  // first once the selection lists exist; the short name is asked here.
-  // DOWN, which opens that list, leaves the entry until then.
+  bool list = cmdflag & CMD_SPC_SEL_ON;
   char name[8] = "";
-  ed_text_field(15, name, 0x305);
-  if (es || ecode == CH_DOWN) return 0;
-  return spc_code(name, given);
+  for (;;) {
+    if (list) {
+      int c = spc_select();
+      ed_sync_shift();
+      if (c) {
+        const char letters[3] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8), 0};
+        return spc_code(letters, given);
+      }
+    }
+    ed_text_field(15, name, 0x305);
+    if (es) return 0;
+    if (ecode != CH_DOWN) return spc_code(name, given);
+    list = true;
+  }
 }
 
 // The values a new event of the code starts with.
@@ -141,13 +153,19 @@ bool ask_bend(int pos) {
 
 // The program of a new PROGRAM or BankProg event; false when cancelled.
 bool ask_program(int pos) {
-  // Unless "#TONESEL=OFF", the tone selection list (timsel) is offered
-  // here once it exists.
+  // Unless "#TONESEL=OFF" the tone list comes first; without a choice
+  // there, the number is asked, and DOWN opens the list again.
+  if (!(cmdflag & CMD_TONESEL_OFF) && ed_tone_list(pos) >= 0) return true;
   int d = (cmdflag & CMD_PROG_MIN_1) ? 1 : 0;
-  int p = ed_number_field(28, ed_ev(pos)[2] + d, 0xB03);
-  if (es) return false;
-  if (ecode != CH_DOWN) ed_ev(pos)[2] = static_cast<u8>(std::clamp(p - d, 0, 127));
-  return true;
+  for (;;) {
+    int p = ed_number_field(28, ed_ev(pos)[2] + d, 0xB03);
+    if (es) return false;
+    if (ecode != CH_DOWN) {
+      ed_ev(pos)[2] = static_cast<u8>(std::clamp(p - d, 0, 127));
+      return true;
+    }
+    if (ed_tone_list(pos) >= 0) return true;
+  }
 }
 
 // The first value (b2) of a new event of another kind; a CONTROL is asked

@@ -18,6 +18,7 @@
 #include "editor/track_screen.h"
 #include "song/song_screen.h"
 #include "special/rhythm_editor.h"
+#include "special/tag_jump.h"
 #include "song/track_sizes.h"
 #include "ui/toolkit_input.h"
 #include "ui/toolkit_keys.h"
@@ -140,6 +141,30 @@ bool pad_track(int k) {
     return true;
   }
   return false;
+}
+
+// CTRL + TAB sets a tag at the cursor; SHIFT + TAB jumps to one, also on
+// another track, whose target is placed on row 8. The track's cursor and
+// step total are saved before the jump may change the track.
+void tag_key(bool set) {
+  int pos = ed.pos();
+  if (set) {
+    tagj(&pos, 1);
+    ed_sync_shift();
+    return;
+  }
+  int old = track;
+  save_cursor();
+  trksize_c();
+  int r = tagj(&pos, 0);
+  ed_sync_shift();
+  if (r != 0) return;
+  if (track != old) {
+    int t = track;
+    track = old;
+    switch_track(t);
+  }
+  ed_place(pos, 8);
 }
 
 void jump_measure() {
@@ -328,6 +353,8 @@ int move_key(int c, int k) {
     measure_move(-1);
   } else if (k == XK_TAB && !(s & (SFT_SHIFT | SFT_CTRL))) {
     jump_measure();
+  } else if (k == XK_TAB) {
+    tag_key(s & SFT_CTRL);
   } else if (c == 20) {
     jump_track();
   } else if ((s & SFT_OPT1) && pad_track(k)) {

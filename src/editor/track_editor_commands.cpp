@@ -15,6 +15,8 @@
 #include "midi/module_control.h"
 #include "song/song_screen.h"
 #include "special/exclusive.h"
+#include "special/part_assign.h"
+#include "special/stgt_assign.h"
 #include "transform/same_shift.h"
 #include "ui/scale_select.h"
 #include "ui/toolkit_help.h"
@@ -352,6 +354,12 @@ int ed_edit_key(int, int c, int k) {
     exclusive_line(c == '_' && (!on_exclusive || (s & SFT_SHIFT)));
   } else if (c == '?') {
     user_exclusives();
+  } else if (c == '{' || c == '}') {
+    // The part assignment and the function keys' presets.
+    if (c == '{') part_as();
+    else stgt_as();
+    ed_sync_shift();
+    rebuild_screen();
   } else if (c == 'Z') {
     timtra();
   } else {

@@ -1,15 +1,18 @@
 // The track editor's find, replace and delete: the keys F3-F5, their
 // pattern fields and the line searches of find.
+#include <cstdio>
 #include <cstring>
 
 #include "console/key_tables.h"
 #include "core/event_model.h"
 #include "core/message.h"
+#include "core/config_tables.h"
 #include "core/settings.h"
 #include "core/song_store.h"
 #include "core/text_util.h"
 #include "editor/track_editor.h"
 #include "editor/track_screen.h"
+#include "special/pick_lists.h"
 #include "transform/find_replace.h"
 #include "ui/toolkit_input.h"
 #include "ui/toolkit_keys.h"
@@ -58,22 +61,37 @@ int line_search(int pos, bool back, T test) {
 }
 
 // Asks for the pattern of kind in its field on the message line; false when
-// the field was left with ESC or DOWN.
+// the field was left with ESC. With "#REPL_SEL=ON" the stored patterns come
+// first, and DOWN in the field opens them: a pattern picked is used at once,
+// or with SHIFT placed in the field; SHIFT + ESC there cancels the command.
 bool ask(int kind) {
-  // With "#REPL_SEL=ON" the stored pattern list (repl_select) is offered
-  // first; it comes with the selection lists.
   static const char *const prompt[] = {"REPLACE=", "DELETE=", "FIND="};
   char *text = kind == REP_REPLACE ? repl : kind == REP_DELETE ? delt : srch;
-  msg(prompt[kind]);
-  sinput(text, PATTERN_FIELD);
-  ed_sync_shift();
-  // DOWN opens the stored pattern list (repl_select) once the selection
-  // lists exist; until then it leaves the field like ESC.
-  if (es || ecode == CH_DOWN) {
-    msg_clr();
-    return false;
+  bool list = cnfflag & CNF_REPL_SEL_ON;
+  for (;;) {
+    msg(prompt[kind]);
+    if (list) {
+      int r = repl_select(kind);
+      ed_sync_shift();
+      if (r == -2) {
+        msg_clr();
+        return false;
+      }
+      bool at_once;
+      int i = pattern_pick(kind, r, &at_once);
+      if (i >= 0) std::snprintf(text, PATTERN_SIZE, "%s", repl_d[i]);
+      if (i >= 0 && at_once) return true;
+      msg(prompt[kind]);
+    }
+    sinput(text, PATTERN_FIELD);
+    ed_sync_shift();
+    if (es) {
+      msg_clr();
+      return false;
+    }
+    if (ecode != CH_DOWN) return true;
+    list = true;
   }
-  return true;
 }
 
 void save_undo() { undobuf(0); }

@@ -17,6 +17,7 @@
 #include "editor/track_editor.h"
 #include "editor/track_screen.h"
 #include "play/play_position.h"
+#include "special/tone_list.h"
 #include "transform/ramp.h"
 #include "ui/toolkit_input.h"
 #include "ui/toolkit_keys.h"
@@ -140,9 +141,14 @@ void digit_value(int pos, int ch) {
   // The cursor starts after the character that opened the field.
   char buf[12] = {static_cast<char>(ch), 0};
   ed_text_field(at, buf, mode);
-  // In the program field DOWN opens the tone selection list (timsel) once
-  // it exists; until then it leaves the field without storing.
-  if (es || (kind == PROGRAM && ecode == CH_DOWN)) return ed_redraw(ed.row);
+  // In the program field DOWN opens the tone list; a choice is stored, a
+  // list left without one gives the field again, now empty.
+  while (!es && kind == PROGRAM && ecode == CH_DOWN) {
+    if (ed_tone_list(pos) >= 0) return after_value(CH_RETURN);
+    buf[0] = 0;
+    ed_text_field(at, buf, mode);
+  }
+  if (es) return ed_redraw(ed.row);
   u8 *e = ed_ev(pos);
   switch (kind) {
     case BEND: store_bend(pos, str_val(buf)); break;
@@ -161,6 +167,24 @@ void digit_value(int pos, int ch) {
   }
   after_value(ecode);
 }
+
+}  // namespace
+
+int ed_tone_list(int pos) {
+  u8 *e = ed_ev(pos);
+  int bank = bank_no(pos);
+  if (e[0] == EV_BANKPROG) bank = (bank & 0xFF00) | e[3];
+  int r = timsel(static_cast<unsigned>(channele_no(pos)), static_cast<unsigned>(bank), 0, e[2]);
+  ed_sync_shift();
+  if (r < 0) return r;
+  e = ed_ev(pos);
+  e[2] = static_cast<u8>(r & 0x7F);
+  // A PROGRAM line's b3 is the channel in effect, which renumbering keeps.
+  if (e[0] == EV_BANKPROG) e[3] = static_cast<u8>((r >> 8) & 0x7F);
+  return r;
+}
+
+namespace {
 
 void digit_entry(int d) {
   int pos = ed.pos();

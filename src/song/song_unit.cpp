@@ -8,6 +8,7 @@
 #include "core/config_tables.h"
 #include "core/message.h"
 #include "core/module_data.h"
+#include "core/record_filter.h"
 #include "core/settings.h"
 #include "core/song_store.h"
 #include "files/config.h"
@@ -86,6 +87,7 @@ void unit_sel() {
 
   card_no = 0;
   definit();
+  filt_init();  // the filter's key range, transposition and velocity too
   cmdflag = cmdflagold;
   mdlflag = 0;
   cnf_restore();

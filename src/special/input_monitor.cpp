@@ -17,6 +17,7 @@
 #include "midi/module_control.h"
 #include "midi/module_send.h"
 #include "song/song_screen.h"
+#include "special/tone_list.h"
 #include "ui/toolkit_format.h"
 #include "ui/toolkit_input.h"
 #include "ui/toolkit_keys.h"
@@ -175,9 +176,10 @@ void midi_change(int mode) {
     outch = strch(outch, text);
     msg_clr();
   } else {
-    // The tone selection list (timsel) offers the channel's tones here once
-    // it exists; until then the program is typed as a number.
-    int p = program_field();
+    // The channel's tone list; a channel without one asks for the number.
+    int p = timsel(static_cast<unsigned>(outch), 0, 36, prog);
+    if (p == -1) p = program_field();
+    else if (p >= 0) p &= 0x7F;
     if (p >= 0) {
       prog = p;
       prog_shown = true;
