@@ -35,7 +35,7 @@ void draw_entry(int list, int page, int e, bool lit) {
 
 void draw(int list, int page, int cur) {
   static const char *const names[] = {" Replace", " Delete", " Find"};
-  int x0 = left() * 8 - 8, x1 = (left() + WIDTH) * 8 + 7;
+  int x0 = left() * 8 - 8, x1 = (left() + WIDTH + 1) * 8 + 8;
   fill(x0, scyp + 44, x1, scyp + 484, 0);
   box(x0, scyp + 62, x1, scyp + 482, 14, 0xFFFF);
   char title[48];
@@ -45,7 +45,7 @@ void draw(int list, int page, int cur) {
 }
 
 void clear() {
-  int x0 = left() * 8 - 8, x1 = (left() + WIDTH) * 8 + 7;
+  int x0 = left() * 8 - 8, x1 = (left() + WIDTH + 1) * 8 + 8;
   fill(x0, scyp + 43, x1, scyp + 484, 0);
   txerase(x0, 43, x1 - x0 + 1, 484 - 43 + 1);
 }

@@ -30,7 +30,7 @@ void draw_entry(int e, bool lit) {
 }
 
 void draw(int cur) {
-  int x0 = left() * 8 - 8, x1 = (left() + WIDTH) * 8 + 7;
+  int x0 = left() * 8 - 8, x1 = (left() + WIDTH + 1) * 8 + 8;
   fill(x0, scyp + 60, x1, scyp + 468, 0);
   box(x0, scyp + 78, x1, scyp + 466, 14, 0xFFFF);
   sdis(left() - 1, scyp + 60, " SPECIAL CONTROLER", WIDTH + 2, 15, 8);
@@ -38,7 +38,7 @@ void draw(int cur) {
 }
 
 void clear() {
-  int x0 = left() * 8 - 8, x1 = (left() + WIDTH) * 8 + 7;
+  int x0 = left() * 8 - 8, x1 = (left() + WIDTH + 1) * 8 + 8;
   fill(x0, scyp + 59, x1, scyp + 468, 0);
   txerase(x0, 59, x1 - x0 + 1, 468 - 59 + 1);
 }

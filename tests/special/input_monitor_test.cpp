@@ -113,7 +113,8 @@ TEST(InputMonitor, LinesScrollAndWrap) {
 }
 
 TEST(InputMonitor, OutputChannelAndProgram) {
-  monitor_run m({"key g", "midi!", "key c", "type B3", "key RET", "key g", "type 12", "key RET!", "midiin 90 3c 64 80",
+  // G opens the channel's tone list; TAB there moves to a number.
+  monitor_run m({"key g", "midi!", "key c", "type B3", "key RET", "key g", "key TAB", "type 12", "key RET", "key RET!", "midiin 90 3c 64 80",
                  "midiin 3c 00", "midi!", "key c", "type 0", "key RET", "midiin c0 05", "midi!", "key ESC!"});
   ASSERT_EQ(m.r.status, 0) << m.r.out;
   // Without an output channel G does nothing.
