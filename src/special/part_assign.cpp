@@ -44,10 +44,10 @@ void draw_channel(int i, bool lit) {
 void draw(int cur) {
   fill(0, 544, 767, 1023, 0);
   _iocs_b_clr_al();
-  box(8, scyp + 116, 483, scyp + 410, 14, 0xFFFF);
+  box(8, scyp + 120, 483, scyp + 410, 14, 0xFFFF);
   sdis(1, scyp + 96, " PART ASSIGN", 60, 15, 8);
-  sdis(2, scyp + 120, " CH.  PART NAME", 27, 15, 14);
-  sdis(32, scyp + 120, " CH.  PART NAME", 27, 15, 14);
+  sdis(2, scyp + 128, " CH.  PART NAME", 27, 15, 14);
+  sdis(32, scyp + 128, " CH.  PART NAME", 27, 15, 14);
   for (int i = 0; i < CHANNELS; ++i) draw_channel(i, i == cur);
 }
 
@@ -78,9 +78,9 @@ int part_sel(int n) {
   int cur = n >= 0 && n < PARTS_LISTED ? n : 0;
   int x0 = (LIST_COL - 2) * 8, x1 = (LIST_COL + 25) * 8;
   fill(x0, scyp + 96, x1, scyp + 410, 0);
-  box(x0, scyp + 116, x1, scyp + 410, 14, 0xFFFF);
+  box(x0, scyp + 120, x1, scyp + 410, 14, 0xFFFF);
   sdis(LIST_COL - 2, scyp + 96, " PART SELECT", 25, 15, 8);
-  sdis(LIST_COL - 1, scyp + 120, " No.  PART NAME", 24, 15, 14);
+  sdis(LIST_COL - 1, scyp + 128, " No.  PART NAME", 24, 15, 14);
   for (int i = 0; i < PARTS_LISTED; ++i) draw_list_entry(i, i == cur);
   int r = -1;
   for (;;) {
