@@ -144,26 +144,18 @@ bool pad_track(int k) {
 }
 
 // CTRL + TAB sets a tag at the cursor; SHIFT + TAB jumps to one, also on
-// another track, whose target is placed on row 8. The track's cursor and
-// step total are saved before the jump may change the track.
+// another track, whose target is placed on row 8. A jump to another track
+// switches to it as the other keys do, so that the track left keeps its
+// cursor and step total.
 void tag_key(bool set) {
   int pos = ed.pos();
-  if (set) {
-    tagj(&pos, 1);
-    ed_sync_shift();
-    return;
-  }
   int old = track;
-  save_cursor();
-  trksize_c();
-  int r = tagj(&pos, 0);
+  int r = tagj(&pos, set);
   ed_sync_shift();
-  if (r != 0) return;
-  if (track != old) {
-    int t = track;
-    track = old;
-    switch_track(t);
-  }
+  if (set || r != 0) return;
+  int t = track;
+  track = old;
+  if (t != old) switch_track(t);
   ed_place(pos, 8);
 }
 

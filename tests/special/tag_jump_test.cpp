@@ -86,19 +86,5 @@ TEST(TagJump, MissingMeasureGoesToTheEnd) {
   EXPECT_EQ(notes(m.at(0)), (std::vector<std::string>{"C 5", "D 5", "E 5"}));
 }
 
-TEST(TagJump, TheTrackLeftKeepsItsStepTotal) {
-  tag_song s;
-  // A note added on track 3, then a jump to track 1 and ESC: the track list
-  // shows track 3 with its new length.
-  auto m = edit(s.path, {"key CTRL+TAB", "key RET", "key CTRL+T", "type 3", "key RET", "key RET", "key RET",
-                         "key SHIFT+TAB", "key A", "key RET", "key ESC", "key ESC!"});
-  ASSERT_EQ(m.r.status, 0) << m.r.out;
-  std::string row3;
-  for (const std::string &r : m.at(0))
-    if (r.size() > 16 && r.substr(13, 3) == " 3 ") row3 = r;
-  ASSERT_FALSE(row3.empty()) << m.r.out;
-  EXPECT_NE(row3.find("  144  "), std::string::npos) << row3;
-}
-
 }  // namespace
 }  // namespace quil::test

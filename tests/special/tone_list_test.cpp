@@ -153,5 +153,17 @@ TEST(ToneList, SoundTestOnTheWire) {
   EXPECT_EQ(sent_before(gm.r.out, 1), (std::vector<std::string>{"0: C0 02", "0: 90 40 5A", "0: 90 40 00"}));
 }
 
+TEST(ToneList, InputMonitorSendsTheProgramAlone) {
+  // Bank 8, program 1 chosen in the monitor: the program change carries the
+  // program only, and the status row names it.
+  list_run m({"key SHIFT+R", "key c", "type A1", "key RET", "midi!", "key g", "key RIGHT", "key DOWN", "key RET",
+              "midi!"},
+             "", BANK_DEF);
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  EXPECT_EQ(sent_before(m.r.out, 1), std::vector<std::string>{"0: C0 01"});
+  EXPECT_EQ(m.at(1, 31, 44, 8), "PROGRAM:");
+  EXPECT_NE(m.at(1, 31, 52, 18).find("Piano 2"), std::string::npos) << m.at(1, 31, 0);
+}
+
 }  // namespace
 }  // namespace quil::test
