@@ -8,6 +8,7 @@
 #include "core/event_text.h"
 #include "core/message.h"
 #include "core/song_store.h"
+#include "special/lower_page.h"
 #include "special/pick_keys.h"
 #include "ui/toolkit_format.h"
 #include "ui/toolkit_keys.h"
@@ -108,10 +109,7 @@ int part_sel(int n) {
 }
 
 void part_as() {
-  int old_home = scyp, half = edit_scr;
-  edit_scr = 0;
-  cons_md(0);
-  home2(512);
+  page_state page = lower_page_open();
   int cur = 0;
   draw(cur);
   for (;;) {
@@ -144,11 +142,7 @@ void part_as() {
     draw_channel(old, false);
     draw_channel(cur, true);
   }
-  _iocs_b_clr_al();
-  fill(0, 544, 767, 1023, 0);
-  edit_scr = half;
-  cons_md(1);
-  home2(old_home);
+  lower_page_close(page);
 }
 
 }  // namespace quil

@@ -16,6 +16,7 @@
 #include "special/exc_send.h"
 #include "special/exclusive.h"
 #include "special/gs_bar.h"
+#include "special/lower_page.h"
 #include "ui/toolkit_format.h"
 #include "ui/toolkit_keys.h"
 #include "ui/toolkit_labels.h"
@@ -254,10 +255,7 @@ void other_key(int c, int k, int shift) {
 }  // namespace
 
 void user_exc_as(int entry) {
-  int old_home = scyp, half = edit_scr;
-  edit_scr = 0;
-  cons_md(0);
-  home2(512);
+  page_state page = lower_page_open();
   st.e = entry >= 0 && entry < ENTRIES ? entry : 0;
   st.memo = true;
   for (auto &x : st.x) x.cur = 0;
@@ -266,11 +264,7 @@ void user_exc_as(int entry) {
   exc_run(screen);
   msg_clr();
   fnc_dis(-1);
-  _iocs_b_clr_al();
-  fill(0, 544, 767, 1023, 0);
-  edit_scr = half;
-  cons_md(1);
-  home2(old_home);
+  lower_page_close(page);
 }
 
 }  // namespace quil

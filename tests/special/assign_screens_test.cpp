@@ -147,11 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"key RET", "key UP", "key RET", "type 5", "key RET", "key RIGHT", "key RET", "type H", "key RET", "type 1",
                      "key RET", "key CLR", "type y"},
                     {{9, 23, "PROGRAM CHANGE   :OFF      ----       ->    ----"}, {22, 23, "VELOCITY    :127 :OFF      ----"}}}),
-    [](const ::testing::TestParamInfo<filter_case> &i) {
-      std::string n;
-      for (const char *p = i.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-      return n;
-    });
+    case_name<filter_case>);
 
 TEST(RecordFilter, UnitSelLeavesTheValuesInRange) {
   // Reloading the definition file resets the filter: the key range,

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
+
 #include <string>
 #include <vector>
 
@@ -33,6 +35,15 @@ inline std::string cells(const screen &s, std::size_t y, std::size_t x, std::siz
   std::string t = s[y].size() > x ? s[y].substr(x, len) : "";
   while (!t.empty() && t.back() == ' ') t.pop_back();
   return t;
+}
+
+// The name of a table case for gtest: its text, every character but letters
+// and digits an underscore.
+template <class T>
+std::string case_name(const ::testing::TestParamInfo<T> &i) {
+  std::string n;
+  for (const char *p = i.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return n;
 }
 
 // Text expected on a screen from a cell on.

@@ -62,11 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         pattern_case{"DOWN in the field opens the list", PATTERNS, {"key F3", "key DOWN", "key C"}, "", {62, 64, 62}},
         pattern_case{"without the option the field comes first", PATTERNS, {"key F3"}, "REPLACE=", {60, 64, 60},
                      {{6, 42, ""}}}),
-    [](const ::testing::TestParamInfo<pattern_case> &i) {
-      std::string n;
-      for (const char *p = i.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-      return n;
-    });
+    case_name<pattern_case>);
 
 struct special_case {
   const char *name;
@@ -104,11 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         special_case{"RIGHT leaves for the field", SPC_SEL, {"key RIGHT", "type V", "key RET", "key RET", "type 9", "key RET"}, "VOLUME"},
         special_case{"ESC in the list and the field removes the line", SPC_SEL, {"key ESC", "key ESC"}, "[End of Track]"},
         special_case{"DOWN in the field opens the list", "", {"key DOWN", "key H", "key RET", "key RET", "type 9", "key RET"}, "HOLD1"}),
-    [](const ::testing::TestParamInfo<special_case> &i) {
-      std::string n;
-      for (const char *p = i.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-      return n;
-    });
+    case_name<special_case>);
 
 TEST(SpecialList, Rows) {
   list_run m({"key E", "key /!"}, SPC_SEL, "", {}, true);

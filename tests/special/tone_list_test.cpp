@@ -80,11 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         list_case{"the input monitor's list, 36 columns on", "", "", {},
                   {"key SHIFT+R", "key c", "type A1", "key RET", "key g!"},
                   {{0, 9, 76, "## TONE LIST ##"}, {0, 6, 80, "KEY= C 4"}, {0, 13, 76, "  0:Grand Piano"}}}),
-    [](const ::testing::TestParamInfo<list_case> &i) {
-      std::string n;
-      for (const char *p = i.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-      return n;
-    });
+    case_name<list_case>);
 
 struct store_case {
   const char *name;
@@ -131,11 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         store_case{"a channel without a part: the number", "", BANK_DEF, {{0xE6, 0, 4, 0}},
                    {"key E", "key DOWN", "key /", "type G", "key RET", "key RET", "type 9", "key RET"},
                    {{0xE6, 0, 4}, {0xEC, 0, 9}}, 3}),
-    [](const ::testing::TestParamInfo<store_case> &i) {
-      std::string n;
-      for (const char *p = i.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-      return n;
-    });
+    case_name<store_case>);
 
 TEST(ToneList, SoundTestOnTheWire) {
   // A bank-mapped part: bank select, program, the test note on and off.
