@@ -15,6 +15,7 @@
 #include "files/side_files.h"
 #include "special/file_choice.h"
 #include "special/sound_test.h"
+#include "special/tone_list.h"
 #include "ui/toolkit_format.h"
 #include "ui/toolkit_input.h"
 #include "ui/toolkit_keys.h"
@@ -79,6 +80,13 @@ void frame() {
   box(4, y_of(12) + 4, 8 * 71 + 4, y_of(29) + 4, 14, 0xFFFF);
 }
 
+// The whole screen again, after a list drawn over it.
+void redraw() {
+  frame();
+  rhy_as_para();
+  show_all();
+}
+
 // A number typed at (col, row) in width digits: es set when left with ESC.
 int ask_number(int col, int row, int start, int width) {
   _iocs_b_locate(col, row);
@@ -112,12 +120,22 @@ void edit_key(int i, int first) {
   }
   _iocs_b_locate(number_col(i) + 18, row_of(i));
   sinput(text, mode);
-  if (es) return;
-  if (ecode == CH_DOWN) {
-    // Choosing the key from the tone list of the sound-test channel
-    // (timsel) comes with the tone lists; until then DOWN leaves the key.
-    return;
+  // DOWN: the key from the tone list of the sound-test channel, on the
+  // side of the screen the entry is not on; without a choice the field
+  // again.
+  while (!es && ecode == CH_DOWN) {
+    unsigned set = rhy_stest[1] | static_cast<unsigned>(rhy_stest[2]) << 8;
+    int k = timsel(rhy_stest[0] | TONE_RHYTHM_KEY, set, i < 16 ? 0 : -36, key_of(i));
+    redraw();
+    if (k >= 0 && k <= 127) {
+      set_key(i, k);
+      return;
+    }
+    text[0] = 0;
+    _iocs_b_locate(number_col(i) + 18, row_of(i));
+    sinput(text, IN_DOWN_CANCEL | IN_START_EMPTY | 4);
   }
+  if (es) return;
   int ref = key_of(i) >= 1 && key_of(i) <= 127 ? key_of(i) : 60;
   int n = ctc(ref, text, 0);
   if (n >= 0 && n <= 127) set_key(i, n);
@@ -166,8 +184,18 @@ void edit_bank() {
 }
 
 void edit_program() {
-  // The tone list of the channel (timsel) comes first unless "#TONESEL=OFF"
-  // once the tone lists exist; until then the number is asked directly.
+  // The tone list of the channel comes first unless "#TONESEL=OFF"; a bank
+  // chosen there is kept too. Without a choice the number is asked.
+  if (!(cmdflag & CMD_TONESEL_OFF)) {
+    int bank = rhy_stest[2] < 128 ? rhy_stest[2] : 0;
+    int r = timsel(rhy_stest[0], static_cast<unsigned>(lsb_banks() ? bank << 8 : bank), 0, test_program());
+    redraw();
+    if (r >= 0) {
+      rhy_stest[1] = static_cast<u8>(r & 0x7F);
+      if ((r >> 8) != bank) rhy_stest[2] = static_cast<u8>((r >> 8) & 0x7F);
+      return;
+    }
+  }
   int d = (cmdflag & CMD_PROG_MIN_1) ? 1 : 0;
   int p = ask_number(6, 8, test_program() + d, 3);
   p -= d;
