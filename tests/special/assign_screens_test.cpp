@@ -57,7 +57,7 @@ TEST(PartAssign, ClearTakesTheDefinitionDefaults) {
 
 TEST(PartAssign, FromTheEditorNamesTheNewPart) {
   // "{" in the editor: A1 to the drums, and the PROGRAM line names a kit.
-  list_run m({"key E", "key {", "type 6", "key ESC!"}, "", "", {{0xEC, 0, 0, 1}});
+  list_run m({"key E", "key RET", "key {", "type 6", "key ESC!"}, "", "", {{0xEC, 0, 0, 1}});
   ASSERT_EQ(m.r.status, 0) << m.r.out;
   EXPECT_NE(m.at(0, 6, 0).find("Standard Kit"), std::string::npos) << m.r.out;
 }
@@ -66,7 +66,7 @@ TEST(Presets, ChangedAndGivenToNotes) {
   // F3: ST 50 typed, GT + 12 with SHIFT, velocity typed as 120 and then
   // 132 kept to seven bits; 300 is refused. OPT.1 + F3 then gives them to
   // the note, in the ST field and in the VEL field.
-  list_run m({"key E", "key }", "key DOWN", "key DOWN", "type 50", "key RET", "key RIGHT", "key SHIFT+>", "key RIGHT",
+  list_run m({"key E", "key RET", "key }", "key DOWN", "key DOWN", "type 50", "key RET", "key RIGHT", "key SHIFT+>", "key RIGHT",
               "type 120", "key RET", "key SHIFT++", "key UP", "type 300", "key RET!", "key LEFT!", "key ESC",
               "key OPT1+F3", "key UP", "key RIGHT", "key RIGHT", "key RIGHT", "key OPT1+F3", "key SHIFT+S",
               "file {dir}/out.rcp"},
@@ -88,7 +88,7 @@ TEST(Presets, ChangedAndGivenToNotes) {
 
 TEST(Presets, SpaceAndClearGiveTheDefaults) {
   // The velocities: F1's and F2's typed; SPACE puts F2's back, CLR all.
-  list_run m({"key E", "key }", "key LEFT", "type 7", "key RET", "key DOWN", "type 9", "key RET!", "key SPACE!", "key CLR",
+  list_run m({"key E", "key RET", "key }", "key LEFT", "type 7", "key RET", "key DOWN", "type 9", "key RET!", "key SPACE!", "key CLR",
               "type y!"});
   ASSERT_EQ(m.r.status, 0) << m.r.out;
   EXPECT_EQ(m.at(0, 9, 40, 17), "F 1: 192 188   7");

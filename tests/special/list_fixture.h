@@ -30,7 +30,7 @@ inline const char *const BANK_DEF =
     "#GROUP_A=7,9,5,0\n";
 
 // len cells of row y of screen s from column x, trailing blanks cut.
-inline std::string cells(const screen &s, std::size_t y, std::size_t x, std::size_t len = 96) {
+inline std::string trimmed(const screen &s, std::size_t y, std::size_t x, std::size_t len = 96) {
   if (y >= s.size()) return "<no row>";
   std::string t = s[y].size() > x ? s[y].substr(x, len) : "";
   while (!t.empty() && t.back() == ' ') t.pop_back();
@@ -94,7 +94,7 @@ struct list_run {
 
   std::string at(std::size_t s, std::size_t y, std::size_t x, std::size_t len = 96) const {
     static const screen none;
-    return cells(s < screens.size() ? screens[s] : none, y, x, len);
+    return trimmed(s < screens.size() ? screens[s] : none, y, x, len);
   }
 };
 

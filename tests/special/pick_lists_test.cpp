@@ -26,10 +26,10 @@ class PatternList : public ::testing::TestWithParam<pattern_case> {};
 
 TEST_P(PatternList, Picks) {
   const pattern_case &c = GetParam();
-  std::vector<std::string> steps = {"key E"};
+  std::vector<std::string> steps = {"key E", "key RET"};
   steps.insert(steps.end(), c.steps.begin(), c.steps.end());
   steps.push_back("!");
-  for (const char *s : {"key ESC", "key ESC", "key ESC", "key S", "file {dir}/out.rcp"}) steps.push_back(s);
+  for (const char *s : {"key ESC", "key ESC", "key ESC", "key ESC", "key S", "file {dir}/out.rcp"}) steps.push_back(s);
   list_run m(steps, c.rc, "", NOTES);
   ASSERT_EQ(m.r.status, 0) << m.r.out;
   EXPECT_EQ(m.at(0, 1, 0), c.message) << c.name;
@@ -75,7 +75,7 @@ class SpecialList : public ::testing::TestWithParam<special_case> {};
 
 TEST_P(SpecialList, Chooses) {
   const special_case &c = GetParam();
-  std::vector<std::string> steps = {"key E", "key /"};
+  std::vector<std::string> steps = {"key E", "key RET", "key /"};
   steps.insert(steps.end(), c.steps.begin(), c.steps.end());
   steps.push_back("!");
   list_run m(steps, c.rc, "", {}, true);
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
     case_name<special_case>);
 
 TEST(SpecialList, Rows) {
-  list_run m({"key E", "key /!"}, SPC_SEL, "", {}, true);
+  list_run m({"key E", "key RET", "key /!"}, SPC_SEL, "", {}, true);
   ASSERT_EQ(m.r.status, 0) << m.r.out;
   EXPECT_EQ(m.at(0, 4, 41, 30), " SPECIAL CONTROLER");
   EXPECT_EQ(m.at(0, 5, 42, 44), "[G] PROGRAM  : PROGRAM CHANGE");

@@ -179,20 +179,29 @@ TEST(RhythmAssignScript, SoundTestOnTheChannelAndSettingsGiven) {
     const char *name;
     std::string settings, test;
     std::vector<std::string> want;  // besides the silencing controllers
+    std::string rc = "";            // lines of ~/.quil2rc
   };
   const test_case cases[] = {
       {"UNDO on A10", "", "UNDO", {"0 99 23 7F", "0 99 23 00"}},
       {"channel B3 set with C", press_keys({"c"}) + answer_field("B3"), "UNDO", {"1 92 23 7F", "1 92 23 00"}},
       {"channel as a number", press_keys({"c"}) + answer_field("5"), "UNDO", {"0 94 23 7F", "0 94 23 00"}},
-      {"program and velocity", press_keys({"g"}) + answer_field("16") + press_keys({"v"}) + answer_field("90"), "UNDO",
+      {"program typed after the tone list is left, and velocity",
+       press_keys({"g", "ESC"}) + answer_field("16") + press_keys({"v"}) + answer_field("90"), "UNDO",
        {"0 C9 10", "0 99 23 5A", "0 99 23 00"}},
+      {"program chosen in the tone list", press_keys({"g", "DOWN", "DOWN", "RET"}), "UNDO",
+       {"0 C9 02", "0 99 23 7F", "0 99 23 00"}},
+      {"with #TONESEL=OFF the number at once", press_keys({"g"}) + answer_field("16"), "UNDO",
+       {"0 C9 10", "0 99 23 7F", "0 99 23 00"}, "#TONESEL=OFF\n"},
       {"R plays A11 with program 64", "", "r", {"0 CA 40", "0 9A 23 7F", "0 9A 23 00"}},
       {"E plays A11 with program 65", press_keys({"v"}) + answer_field("64"), "e", {"0 CA 41", "0 9A 23 40", "0 9A 23 00"}},
       {"channel OFF sounds nothing", press_keys({"c"}) + answer_field("0"), "UNDO", {}},
   };
   for (const test_case &c : cases) {
     SCOPED_TRACE(c.name);
-    run_result r = run_script("idle\n" + press_keys({"a"}) + c.settings + "midi\nscreen\n" + press_keys({c.test}) + "midi\n");
+    temp_dir home;
+    home.write(".quil2rc", c.rc);
+    run_result r = run_script("idle\n" + press_keys({"a"}) + c.settings + "midi\nscreen\n" + press_keys({c.test}) + "midi\n",
+                              {}, {"HOME=" + home.path});
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(midi_after_screen(r.out), c.want) << r.out;
   }

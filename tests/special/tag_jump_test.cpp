@@ -23,7 +23,7 @@ struct tag_song {
 };
 
 // The header's track and measure ("TR.: 1 MEAS:   2").
-std::string where(const screen &s) { return cells(s, 4, 2, 16); }
+std::string where(const screen &s) { return trimmed(s, 4, 2, 16); }
 
 // The notes on the window rows of a screen, by name.
 std::vector<std::string> notes(const screen &s) {
@@ -44,17 +44,17 @@ TEST(TagJump, SetAndJumpAcrossTracks) {
                          "key RET", "key SHIFT+TAB!", "key A", "key RET!", "key SHIFT+TAB!", "key UP", "key RET!",
                          "key SHIFT+TAB", "key UP", "key RET!", "key DEL!"});
   ASSERT_EQ(m.r.status, 0) << m.r.out;
-  EXPECT_EQ(cells(m.at(0), 4, 40, 15), "### TAG SET ###");
-  EXPECT_EQ(cells(m.at(0), 5, 40, 15), "NO.TR MEAS  ST");
-  EXPECT_EQ(cells(m.at(0), 7, 40, 15), "A:");
-  EXPECT_EQ(cells(m.at(0), 28, 40, 15), "V:");
-  EXPECT_EQ(cells(m.at(0), 29, 40, 15), " :");
-  EXPECT_EQ(cells(m.at(1), 4, 40, 15), "### TAG JUMP ##");
-  EXPECT_EQ(cells(m.at(1), 7, 40, 15), "A:  1    2   24");
+  EXPECT_EQ(trimmed(m.at(0), 4, 40, 15), "### TAG SET ###");
+  EXPECT_EQ(trimmed(m.at(0), 5, 40, 15), "NO.TR MEAS  ST");
+  EXPECT_EQ(trimmed(m.at(0), 7, 40, 15), "A:");
+  EXPECT_EQ(trimmed(m.at(0), 28, 40, 15), "V:");
+  EXPECT_EQ(trimmed(m.at(0), 29, 40, 15), " :");
+  EXPECT_EQ(trimmed(m.at(1), 4, 40, 15), "### TAG JUMP ##");
+  EXPECT_EQ(trimmed(m.at(1), 7, 40, 15), "A:  1    2   24");
   EXPECT_EQ(where(m.at(1)), "TR.: 3 MEAS:   2");
   EXPECT_EQ(where(m.at(2)), "TR.: 1 MEAS:   2");
   // Entry 22 holds the place left.
-  EXPECT_EQ(cells(m.at(3), 29, 40, 15), " :  3    2    0");
+  EXPECT_EQ(trimmed(m.at(3), 29, 40, 15), " :  3    2    0");
   EXPECT_EQ(where(m.at(4)), "TR.: 3 MEAS:   2");
   EXPECT_EQ(where(m.at(5)), "TR.: 1 MEAS:   2");
   EXPECT_EQ(notes(m.at(6)), (std::vector<std::string>{"C 4", "D 4", "F 4"}));
@@ -70,7 +70,7 @@ TEST(TagJump, AnyTrackEmptyAndCancelled) {
                          "key A", "key RET!", "key SHIFT+TAB", "key C", "key RET", "key SHIFT+TAB", "key ESC",
                          "key DEL!"});
   ASSERT_EQ(m.r.status, 0) << m.r.out;
-  EXPECT_EQ(cells(m.at(0), 7, 40, 15), "A: --    2    0");
+  EXPECT_EQ(trimmed(m.at(0), 7, 40, 15), "A: --    2    0");
   EXPECT_EQ(where(m.at(1)), "TR.: 1 MEAS:   2");
   EXPECT_EQ(notes(m.at(2)), (std::vector<std::string>{"C 4", "E 4", "F 4"}));
 }

@@ -8,7 +8,7 @@ namespace quil::test {
 namespace {
 
 // The editor's special entry of a PROGRAM event, which opens the list.
-const std::vector<std::string> PROGRAM_ENTRY = {"key E", "key /", "type G", "key RET", "key RET"};
+const std::vector<std::string> PROGRAM_ENTRY = {"key E", "key RET", "key /", "type G", "key RET", "key RET"};
 
 std::vector<std::string> with(std::vector<std::string> first, const std::vector<std::string> &more) {
   first.insert(first.end(), more.begin(), more.end());
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {1, 13, 40, "  0#Piano 1"}, {1, 14, 40, "  1:Piano 2 var"}, {1, 15, 40, "  2#Piano 3"},
                    {2, 11, 40, "BANK  0:Bank Zero"}}},
         list_case{"a part without a bank table names its own tones", "", BANK_DEF, ON_A2,
-                  with({"key E", "key DOWN", "key /", "type G", "key RET", "key RET"}, {"!", "key RIGHT!"}),
+                  with({"key E", "key RET", "key DOWN", "key /", "type G", "key RET", "key RET"}, {"!", "key RIGHT!"}),
                   {{0, 10, 40, "No Banks"}, {0, 11, 40, "BANK  0:"}, {0, 13, 40, "  0:Own 0"},
                    {0, 14, 40, "  1:Own 1"}, {0, 15, 40, "  2:"}, {1, 11, 40, "BANK  0:"}, {1, 13, 40, "  0:Own 0"}}},
         list_case{"CTRL with LEFT and RIGHT: channels of other parts, CLR back", "", BANK_DEF, {},
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {1, 11, 40, "BANK  8:Bank Eight"}, {2, 9, 40, "## TONE LIST ##"}, {2, 11, 40, "BANK  8:Bank Eight"},
                    {2, 14, 40, "  1:Piano 2 var"}}},
         list_case{"all banks with nothing to collect show the tone list", TSELBANK, BANK_DEF, ON_A2,
-                  with({"key E", "key DOWN", "key /", "type G", "key RET", "key RET"}, {"!", "key ?!"}),
+                  with({"key E", "key RET", "key DOWN", "key /", "type G", "key RET", "key RET"}, {"!", "key ?!"}),
                   {{0, 9, 40, "## TONE LIST ##"}, {0, 13, 40, "  0:Own 0"}, {1, 9, 40, "## TONE LIST ##"},
                    {1, 13, 40, "  0:Own 0"}}},
         list_case{"the input monitor's list, 36 columns on", "", "", {},
@@ -105,7 +105,7 @@ TEST_P(ToneListStores, SavedEvents) {
   }
 }
 
-const std::vector<std::string> FIELD = {"key E", "key RIGHT", "key RIGHT", "type 1", "key DOWN"};
+const std::vector<std::string> FIELD = {"key E", "key RET", "key RIGHT", "key RIGHT", "type 1", "key DOWN"};
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, ToneListStores,
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         store_case{"with #TONESEL=OFF DOWN opens the list", "#TONESEL=OFF\n", "", {},
                    with(PROGRAM_ENTRY, {"key DOWN", "key DOWN", "key RET"}), {{0xEC, 0, 1, 0}}},
         store_case{"a channel without a part: the number", "", BANK_DEF, {{0xE6, 0, 4, 0}},
-                   {"key E", "key DOWN", "key /", "type G", "key RET", "key RET", "type 9", "key RET"},
+                   {"key E", "key RET", "key DOWN", "key /", "type G", "key RET", "key RET", "type 9", "key RET"},
                    {{0xE6, 0, 4}, {0xEC, 0, 9}}, 3}),
     case_name<store_case>);
 
