@@ -151,8 +151,11 @@ void test_entry(tone_state &t) {
     tone_test(t, t.banks, t.entry);
     return;
   }
+  // The set's bank goes out as the bank select the module reads it from.
   int program = t.banks & 0xFF;
   int bank = (t.banks >> 8) & 0xFF;
+  if (bank >= 128) bank = -1;
+  else if (group_in_second()) bank <<= 8;
   s_test(t.ch, bank, program < 128 ? program : -1, tone_number(t, t.entry), tvel);
   t.tested = true;
 }

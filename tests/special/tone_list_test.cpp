@@ -145,6 +145,30 @@ TEST(ToneList, SoundTestOnTheWire) {
   EXPECT_EQ(sent_before(gm.r.out, 1), (std::vector<std::string>{"0: C0 02", "0: 90 40 5A", "0: 90 40 00"}));
 }
 
+// A10 plays the rhythm bank part 8, whose set 0 names keys 36 and 37.
+const std::string DRUM_DEF =
+    "#MODULE=Drum banks\n"
+    "#PART=8,Drum Banks,DB,0\n"
+    "#PART=20,Standard Set,ST,0\n" + std::string(36, ',') + "Kick 1,Side Stick\n"
+    "#GS_RBANK\n20\n#DEFOFF\n"
+    "#GROUP_A=0,0,0,0,0,0,0,0,0,8\n";
+
+TEST(ToneList, RhythmKeyOfTheRhythmAssignment) {
+  // The sound test's program 0 and bank 3; DOWN in entry 1's key field
+  // lists the set's keys; UNDO sounds key 36 with the set's program and its
+  // bank as LSB; RETURN stores the key with the module's name.
+  list_run m({"key a", "key g", "key ESC", "type 0", "key RET", "key b", "type 3", "key RET", "key RIGHT", "key RET",
+              "key DOWN", "key TAB", "type 36", "key RET!", "midi", "key UNDO", "midi!", "key RET!"},
+             "", DRUM_DEF);
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  EXPECT_EQ(m.at(0, 10, 40, 18), "Drum Banks");
+  EXPECT_EQ(m.at(0, 13 + 36 % 16, 40, 18), " 36:Kick 1");
+  EXPECT_EQ(m.at(0, 13 + 37 % 16, 40, 18), " 37:Side Stick");
+  EXPECT_EQ(sent_before(m.r.out, 1),
+            (std::vector<std::string>{"0: B9 00 00", "0: B9 20 03", "0: C9 00", "0: 99 24 7F", "0: 99 24 00"}));
+  EXPECT_EQ(m.at(2, 13, 2, 27), " 1:Kick 1          36 (C 2)");
+}
+
 TEST(ToneList, InputMonitorSendsTheProgramAlone) {
   // Bank 8, program 1 chosen in the monitor: the program change carries the
   // program only, and the status row names it.
