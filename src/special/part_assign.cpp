@@ -103,7 +103,7 @@ int part_sel(int n) {
     draw_list_entry(old, false);
     draw_list_entry(cur, true);
   }
-  fill(x0, scyp + 96, x1, scyp + 411, 0);
+  fill(x0 - 1, scyp + 95, x1, scyp + 411, 0);  // the title's band starts a dot up and left
   txerase(x0, 96, x1 - x0 + 1, 411 - 96);
   return r;
 }

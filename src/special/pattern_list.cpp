@@ -46,7 +46,7 @@ void draw(int list, int page, int cur) {
 
 void clear() {
   int x0 = left() * 8 - 8, x1 = (left() + WIDTH + 1) * 8 + 8;
-  fill(x0, scyp + 43, x1, scyp + 484, 0);
+  fill(x0 - 1, scyp + 43, x1, scyp + 484, 0);
   txerase(x0, 43, x1 - x0 + 1, 484 - 43 + 1);
 }
 

@@ -39,7 +39,7 @@ void draw(int cur) {
 
 void clear() {
   int x0 = left() * 8 - 8, x1 = (left() + WIDTH + 1) * 8 + 8;
-  fill(x0, scyp + 59, x1, scyp + 468, 0);
+  fill(x0 - 1, scyp + 59, x1, scyp + 468, 0);
   txerase(x0, 59, x1 - x0 + 1, 468 - 59 + 1);
 }
 

@@ -95,6 +95,12 @@ TEST(ConfigShipped, GlyphFileHoldsEveryUserGlyph) {
   ASSERT_TRUE(f.good());
   std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   EXPECT_EQ(bytes.size(), 188u * 32u);
+  // The note values the function keys' presets show beside their step
+  // times (Shift_JIS 0xEBBF-0xEBC7 and 0xEBC9) are drawn.
+  for (int code : {0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4B}) {
+    std::string g = bytes.substr(static_cast<std::size_t>(code - 0x21) * 32, 32);
+    EXPECT_NE(g, std::string(32, '\0')) << std::hex << "glyph 76" << code;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 // when a row is switched on, and tone lists of the CM-64 rhythm part and
 // of the program group table.
 #include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "console/host_requests.h"
 #include "console/screen.h"
@@ -11,7 +14,9 @@
 #include "core/event_fixture.h"
 #include "core/module_data.h"
 #include "core/record_filter.h"
+#include "special/part_assign.h"
 #include "special/pick_lists.h"
+#include "special/stgt_assign.h"
 #include "special/rec_filter.h"
 #include "special/tag_jump.h"
 #include "special/tone_list.h"
@@ -133,6 +138,31 @@ TEST_F(ListsInProcess, PatternListResults) {
     bool at_once = false;
     EXPECT_EQ(pattern_pick(c.list, r, &at_once), c.index) << c.name;
     EXPECT_EQ(at_once, c.at_once) << c.name;
+  }
+}
+
+TEST_F(ListsInProcess, PopUpsLeaveTheGraphicsPageAsTheyFoundIt) {
+  // Each is left with ESC at once; every dot it drew (title bands
+  // included, which start a dot above and left of their cell) is cleared.
+  tim_asin[1] = 5;
+  int pos = 0;
+  const std::pair<const char *, std::function<void()>> screens[] = {
+      {"part list", [] { part_sel(0); }},
+      {"special events", [] { spc_select(); }},
+      {"stored patterns", [] { repl_select(0); }},
+      {"tone list", [] { timsel(1, 0, 0, 0); }},
+      {"tags", [&] { tagj(&pos, 1); }},
+      {"presets", [] { stgt_as(); }},
+      {"filter from recording", [] { rec_filter(1); }},
+  };
+  for (const auto &[name, run] : screens) {
+    std::vector<u8> before(sGraphVram, sGraphVram + sizeof sGraphVram);
+    start(run);
+    key(C_ESC);
+    finish();
+    int changed = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) changed += sGraphVram[i] != before[i];
+    EXPECT_EQ(changed, 0) << name;
   }
 }
 
