@@ -176,11 +176,18 @@ int ed_tone_list(int pos) {
   if (e[0] == EV_BANKPROG) bank = (bank & 0xFF00) | e[3];
   int r = timsel(static_cast<unsigned>(channele_no(pos)), static_cast<unsigned>(bank), 0, e[2]);
   ed_sync_shift();
-  if (r < 0) return r;
-  e = ed_ev(pos);
-  e[2] = static_cast<u8>(r & 0x7F);
-  // A PROGRAM line's b3 is the channel in effect, which renumbering keeps.
-  if (e[0] == EV_BANKPROG) e[3] = static_cast<u8>((r >> 8) & 0x7F);
+  if (r >= 0) {
+    e = ed_ev(pos);
+    e[2] = static_cast<u8>(r & 0x7F);
+    // A PROGRAM line's b3 is the channel in effect, which renumbering keeps.
+    if (e[0] == EV_BANKPROG) e[3] = static_cast<u8>((r >> 8) & 0x7F);
+  }
+  // The list stands at column 40: over the frame and the first columns of
+  // an editor in the right half, which is drawn again.
+  if (edit_scr == 1) {
+    edfield(1);
+    ed_redraw();
+  }
   return r;
 }
 

@@ -169,6 +169,21 @@ TEST(ToneList, RhythmKeyOfTheRhythmAssignment) {
   EXPECT_EQ(m.at(2, 13, 2, 27), " 1:Kick 1          36 (C 2)");
 }
 
+TEST(ToneList, AnEditorInTheRightHalfIsDrawnAgain) {
+  // W puts the editor in the right half, where the list reaches over its
+  // frame; after the choice the head and the lines are whole again.
+  events notes = {{0xEC, 0, 5, 1}};
+  for (int i = 0; i < 20; ++i) notes.push_back({60 + i, 48, 46, 64});
+  list_run m({"key E", "key RET", "key W", "key RIGHT", "key RIGHT", "type 1", "key DOWN!", "key DOWN", "key RET!"}, "", "",
+             notes, true);
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  EXPECT_EQ(m.at(0, 9, 40, 15), "## TONE LIST ##");
+  EXPECT_EQ(m.at(1, 5, 57, 14), " MEAS STEP:NOT");
+  EXPECT_EQ(m.at(1, 6, 57, 38), "    1    1:PROGRAM GM    Harpsichord");
+  EXPECT_EQ(m.at(1, 20, 57, 38), "        14:C#5  73    48    46    64");
+  EXPECT_EQ(m.at(1, 9, 40, 15), "");
+}
+
 TEST(ToneList, InputMonitorSendsTheProgramAlone) {
   // Bank 8, program 1 chosen in the monitor: the program change carries the
   // program only, and the status row names it.
