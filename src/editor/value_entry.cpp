@@ -180,7 +180,9 @@ int ed_tone_list(int pos) {
     e = ed_ev(pos);
     e[2] = static_cast<u8>(r & 0x7F);
     // A PROGRAM line's b3 is the channel in effect, which renumbering keeps.
-    if (e[0] == EV_BANKPROG) e[3] = static_cast<u8>((r >> 8) & 0x7F);
+    // BankProg's b3 is the bank select MSB: a bank the list showed as the
+    // second byte (LSB) has no place there and leaves it as it was.
+    if (e[0] == EV_BANKPROG && !tone_bank_second()) e[3] = static_cast<u8>((r >> 8) & 0x7F);
   }
   // The list stands at column 40: over the frame and the first columns of
   // an editor in the right half, which is drawn again.

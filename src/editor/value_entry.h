@@ -19,8 +19,9 @@ void val_sub(int pos, int col, int key);
 void val_rev(int pos, int col);
 // The tone list of the channel in effect for the PROGRAM or BankProg line at
 // pos, starting on its program and bank: a choice is stored (the program in
-// b2, for BankProg the bank in b3) and returned; -1 when the channel has no
-// tone list, -2 when it was cancelled.
+// b2, for BankProg the bank in b3 unless the list showed the second bank
+// byte) and returned; -1 when the channel has no tone list, -2 when it was
+// cancelled.
 int ed_tone_list(int pos);
 
 }  // namespace quil

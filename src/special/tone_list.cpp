@@ -315,6 +315,8 @@ int tone_run(tone_state &t) {
 
 namespace {
 
+bool s_bank_second = false;  // the last choice's bank is the second byte
+
 // Runs a list with the editor's half set aside meanwhile.
 template <class F>
 int in_window(tone_state &t, F run) {
@@ -324,6 +326,7 @@ int in_window(tone_state &t, F run) {
   tkey = 60;
   tvel = 127;
   int r = run();
+  s_bank_second = bank_in_second(t.part);
   tone_leave(t);
   tone_clear(t, ALL_BANKS_WIDTH);
   tone_clear(t, TONE_WIDTH);
@@ -355,6 +358,8 @@ int timsel(unsigned channel, unsigned banks, int column, int current) {
     return tone_run(t);
   });
 }
+
+bool tone_bank_second() { return s_bank_second; }
 
 int timsel2(int channel, unsigned banks, int column, int current) {
   tone_state t;

@@ -16,6 +16,11 @@ constexpr unsigned TONE_RHYTHM_KEY = 0x100;
 // can be listed, -2 (es 1) when cancelled.
 int timsel(unsigned channel, unsigned banks, int column, int current);
 
+// Whether the bank of the last choice (timsel, timsel2) is the second bank
+// byte, as parts 7, 9, 11 and 13 with mode flag 0x4 show it, rather than the
+// first.
+bool tone_bank_second();
+
 // The named tones of every bank of the channel's part, bank by bank; the
 // result is the program plus its bank x 256, -1 or -2 as for timsel. When
 // the part names no tone in any bank the tone list is shown instead.

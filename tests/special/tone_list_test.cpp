@@ -105,6 +105,13 @@ TEST_P(ToneListStores, SavedEvents) {
   }
 }
 
+// The bank definition with part 7 taking its bank from the second byte.
+std::string lsb_def() {
+  std::string d = BANK_DEF;
+  d.replace(d.find("#GS_MODE=1"), 10, "#GS_MODE=5");
+  return d;
+}
+
 const std::vector<std::string> FIELD = {"key E", "key RET", "key RIGHT", "key RIGHT", "type 1", "key DOWN"};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,6 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {{0xEC, 0, 7, 0}}},
         store_case{"a BankProg line takes the bank", "", BANK_DEF, {{0xE2, 0, 0, 0}},
                    with(FIELD, {"key RIGHT", "key DOWN", "key RET"}), {{0xE2, 0, 1, 8}}},
+        store_case{"a bank shown as LSB leaves BankProg's MSB", "", lsb_def(), {{0xEB, 0, 32, 8}, {0xE2, 0, 0, 3}},
+                   {"key E", "key RET", "key DOWN", "key RIGHT", "key RIGHT", "type 1", "key DOWN", "key DOWN", "key RET"},
+                   {{0xEB, 0, 32, 8}, {0xE2, 0, 1, 3}}},
         store_case{"the list left: the field again, empty", "", "", {{0xEC, 0, 5, 1}}, with(FIELD, {"key ESC", "type 3", "key RET"}),
                    {{0xEC, 0, 3, 0}}},
         store_case{"the list and the field left", "", "", {{0xEC, 0, 5, 1}}, with(FIELD, {"key ESC", "key ESC"}),
