@@ -1,6 +1,7 @@
 // Drawing the visual editor: grids on the lower graphics page, the curve on
 // the text plane, the status fields on the text screen.
 #include <cstdio>
+#include <cstring>
 
 #include "console/iocs.h"
 #include "special/visual_screen.h"
@@ -71,9 +72,9 @@ void rulers(const vis_view &w) {
   line(w.xb + 16, 904, 763, 904, 2, SOLID);
 }
 
+// Text at a screen cell, in text colour 3.
 void text_at(int col, int row, const char *text) {
-  _iocs_b_locate(col, row);
-  _iocs_b_print(text);
+  _iocs_b_putmes(3, col, row, static_cast<int>(std::strlen(text)), text);
 }
 
 int clip(int level) { return level > LEVEL_MAX ? LEVEL_MAX : level < -LEVEL_MAX ? -LEVEL_MAX : level; }
