@@ -33,7 +33,7 @@ int step_x(const vis_view &w, long long s, int total) {
 void value_line(const vis_view &w, int y) {
   line(w.xb + 7, y, w.xb + 11, y, FRAME, SOLID);
   line(763, y, 767, y, FRAME, SOLID);
-  line(w.xb + 13, y, 761, y, GRID, DOTTED);
+  line_style(w.xb + 13, y, 761, y, GRID, DOTTED);
 }
 
 void value_grid(const vis_view &w, const vis_kind &k) {
@@ -44,7 +44,7 @@ void value_grid(const vis_view &w, const vis_kind &k) {
   } else {
     for (int y = PLOT_TOP + 16; y <= PLOT_BOTTOM; y += 16) value_line(w, y);
   }
-  for (int y = PLOT_TOP; y <= PLOT_BOTTOM; y += (y == PLOT_TOP ? 2 : 2)) {
+  for (int y = PLOT_TOP; y <= PLOT_BOTTOM; y += 2) {
     line(w.xb + 7, y, w.xb + 9, y, FRAME, SOLID);
     line(765, y, 767, y, FRAME, SOLID);
   }
@@ -53,7 +53,7 @@ void value_grid(const vis_view &w, const vis_kind &k) {
 
 void time_line(const vis_view &w, long long s, int total, int style, bool label) {
   int x = step_x(w, s, total);
-  line(x, PLOT_TOP, x, PLOT_BOTTOM, GRID, style);
+  line_style(x, PLOT_TOP, x, PLOT_BOTTOM, GRID, style);
   if (label) g_print2(x - 28, 620, fstr(static_cast<int>(s), 4), GRID);
 }
 

@@ -4,6 +4,9 @@
 // mark of the track editor after a change, and five-digit step fields for
 // long measures.
 #include "editor/track_editor_fixture.h"
+#include "console/screen.h"
+#include "core/config_tables.h"
+#include "support/png_read.h"
 
 namespace quil::test {
 namespace {
@@ -129,6 +132,120 @@ TEST(VisualScreen, StepFieldsOfLongMeasuresTakeFiveDigits) {
   // A total above eight measures is refused and asked again.
   EXPECT_EQ(message(m.at(1)).substr(0, 21), "Too many data.  STEP=");
   EXPECT_EQ(cells(m.at(2), 29, 80, 14), "TOTAL ST=12000");
+}
+
+// The picture of the screen: graphics colours by number, and what the
+// text plane shows of its colour 1 (the curve) and 2 (the cursor line)
+// over them.
+struct picture {
+  png_image im;
+  explicit picture(const std::string &path) : im(read_png(path)) {}
+  static unsigned graph(int c) {
+    rgba v = color_from_word(gpal_no[c]);
+    return static_cast<unsigned>(v.r) << 16 | static_cast<unsigned>(v.g) << 8 | v.b;
+  }
+  bool is(int x, int y, int c) const { return im.at(x, y) == graph(c); }
+  // The text plane's colours are laid over the graphics.
+  bool curve(int x, int y) const { return (im.at(x, y) & graph(1)) == graph(1); }
+  bool cursor(int x, int y) const { return (im.at(x, y) & graph(2)) == graph(2); }
+  // Lines 128-384 on which dot x shows graphics colour c.
+  std::vector<int> rows(int x, int c) const {
+    std::vector<int> r;
+    for (int y = 128; y <= 384; ++y)
+      if (is(x, y, c)) r.push_back(y);
+    return r;
+  }
+  // The dots from x0 to x1 on line y that show the curve.
+  int curve_dots(int x0, int x1, int y) const {
+    int n = 0;
+    for (int x = x0; x <= x1; ++x) n += curve(x, y);
+    return n;
+  }
+};
+
+std::vector<int> every(int from, int to, int by) {
+  std::vector<int> v;
+  for (int y = from; y <= to; y += by) v.push_back(y);
+  return v;
+}
+
+TEST(VisualScreen, GridAndCurveInThePicture) {
+  song s({{0, TUNE}});
+  auto shot = [&](const char *name) { return "png " + s.d.file(name); };
+  auto m = edit(s.path, with(MARK_M2, {"key V", "key V!", shot("volume.png"), "key RIGHT", "key Y!",
+                                       shot("zoomed.png"), "key ESC"}));
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  picture a(s.d.file("volume.png")), b(s.d.file("zoomed.png"));
+  ASSERT_EQ(a.im.w, 768);
+  ASSERT_EQ(b.im.w, 768);
+  EXPECT_EQ(cells(m.at(0), 26, 42, 43), "STEP=   1/   3    STEP TIME=  48   PARA= 10");
+  EXPECT_EQ(cells(m.at(1), 29, 66, 9), "Y-ZOOM= 2");
+
+  // The narrow graph: the frame at 319 and 767 (lines 76-489 of the
+  // screen, which shows the lower graphics page).
+  for (int y = 80; y <= 485; y += 15) {
+    EXPECT_TRUE(a.is(319, y, 14) && a.is(767, y, 14)) << "frame at line " << y;
+  }
+  // Value lines every 16 lines (long ticks at 322), small ticks every 2
+  // lines (at 320), the centre line across.
+  EXPECT_EQ(a.rows(322, 14), every(128, 384, 16));
+  EXPECT_EQ(a.rows(320, 14), every(128, 384, 2));
+  for (int x = 319; x <= 767; x += 37) EXPECT_TRUE(a.is(x, 256, 14) || a.curve(x, 256)) << x;
+  // Dotted: the value line at 144 between the time lines at 330 and 346,
+  // the time line of step 8 (346) between the value lines at 128 and 144.
+  for (int i = 331; i <= 345; ++i) {
+    EXPECT_TRUE(a.is(i, 144, i % 2 ? 0 : 4)) << "value line, dot " << i;
+    EXPECT_TRUE(a.is(346, i - 202, i % 2 ? 0 : 4)) << "time line, line " << i - 202;
+  }
+  // Time lines every 8 steps at 2 dots a step, the measure (192) solid.
+  // Time lines every 8 steps at 2 dots a step, the measure (192) solid
+  // (even dots: the dotted value lines cross it there).
+  EXPECT_EQ(a.rows(714, 4), every(128, 384, 1));
+  for (int x = 346; x < 714; x += 16) EXPECT_TRUE(a.is(x, 130, 4) && a.is(x, 131, 0)) << "time line at " << x;
+
+  // The curve, 2 dots a tick from 330: 10, 90 and 30 (48, 48 and 96
+  // ticks) at lines 256 - v,
+  // joined by verticals, nothing after the last entry.
+  EXPECT_EQ(a.curve_dots(331, 425, 246), 95);
+  EXPECT_EQ(a.curve_dots(427, 521, 166), 95);
+  EXPECT_EQ(a.curve_dots(523, 713, 226), 191);
+  EXPECT_EQ(a.curve_dots(331, 425, 245) + a.curve_dots(331, 425, 247), 0);
+  for (int y = 166; y <= 246; y += 8) EXPECT_TRUE(a.curve(426, y)) << y;
+  for (int y = 166; y <= 226; y += 6) EXPECT_TRUE(a.curve(522, y)) << y;
+  EXPECT_EQ(a.curve_dots(715, 760, 226), 0);
+  // The cursor's line on the first entry.
+  for (int y = 128; y <= 384; y += 32) EXPECT_TRUE(a.cursor(330, y) && !a.cursor(426, y)) << y;
+
+  // Zoom 2 draws 2v - 127; the cursor went to the second entry.
+  EXPECT_EQ(b.curve_dots(331, 425, 256 - (2 * 10 - 127)), 95);
+  EXPECT_EQ(b.curve_dots(427, 521, 256 - (2 * 90 - 127)), 95);
+  EXPECT_EQ(b.curve_dots(523, 713, 256 - (2 * 30 - 127)), 191);
+  EXPECT_EQ(b.curve_dots(331, 425, 246), 0);
+  for (int y : {128, 160, 192, 370, 384}) EXPECT_TRUE(b.cursor(426, y) && !b.cursor(330, y)) << y;
+}
+
+TEST(VisualScreen, BendGridAndCurveInTheWidePicture) {
+  song s({{0, TUNE}});
+  auto m = edit(s.path, {"key F2", "key SHIFT+V", "key P", "type 96", "key RET", "type /4", "key RET", "key SPACE",
+                         "key F2", "key SHIFT+UP", "key SHIFT+UP", "key SHIFT+UP", "key F3!",
+                         "png " + s.d.file("bend.png"), "key ESC"});
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  picture p(s.d.file("bend.png"));
+  ASSERT_EQ(p.im.w, 768);
+  EXPECT_EQ(cells(m.at(0), 26, 42, 45), "STEP=  24/  24    STEP TIME=   4   PARA= 2048");
+  // A semitone grid of a 12-semitone range: the top line and 24 lines
+  // from 256 + trunc(-1408 / 12) down to 256 + 1536 / 12, the centre too.
+  std::vector<int> want = {128};
+  for (int k = -1408; k <= 1536; k += 128) want.push_back(256 + k / 12);
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(p.rows(10, 14), want);
+  // 24 entries of 4 ticks, 16 dots each from 18: the line 0 ... 2048 at
+  // lines 256 - v / 64.
+  for (int j = 0; j < 24; ++j) {
+    int v = j * 2048 / 23, x = 18 + 16 * j;
+    EXPECT_EQ(p.curve_dots(x + 1, x + 15, 256 - (v >> 6)), 15) << "entry " << j;
+  }
+  EXPECT_EQ(p.curve_dots(403, 760, 224), 0);
 }
 
 }  // namespace
