@@ -1,5 +1,6 @@
 // Drawing the visual editor: grids on the lower graphics page, the curve on
 // the text plane, the status fields on the text screen.
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -22,6 +23,10 @@ constexpr int LEVEL_MAX = 128;
 constexpr int X_LIMIT = 760;  // the curve stops here
 constexpr int DOTTED = 0xAAAA, SOLID = 0xFFFF;
 constexpr int FRAME = 14, GRID = 4;
+constexpr int GLYPH = 8;  // dots of a small glyph
+// The cell of the time labels: small glyphs ink its lower half, which
+// ends just above the upper ruler (628).
+constexpr int LABEL_TOP = 612;
 
 int curve_x(const vis_view &w) { return w.xb + 18; }
 
@@ -51,18 +56,31 @@ void value_grid(const vis_view &w, const vis_kind &k) {
   line(w.xb + 7, PLOT_MID, 767, PLOT_MID, FRAME, SOLID);
 }
 
-void time_line(const vis_view &w, long long s, int total, int style, bool label) {
+// A time line at step s, labelled with s (four small glyphs ending 4 dots
+// right of the line) when label is set and the digits keep one glyph
+// clear of the label before (*end: where that one ends); close lines
+// would run their labels together.
+void time_line(const vis_view &w, long long s, int total, int style, bool label, int *end) {
   int x = step_x(w, s, total);
   line_style(x, PLOT_TOP, x, PLOT_BOTTOM, GRID, style);
-  if (label) g_print2(x - 28, 620, fstr(static_cast<int>(s), 4), GRID);
+  if (!label) return;
+  const char *text = fstr(static_cast<int>(s), 4);
+  int blanks = 0;
+  while (text[blanks] == ' ') ++blanks;
+  int left = x - 28, first = left + GLYPH * blanks;
+  if (first < *end + GLYPH) return;
+  g_print2(left, LABEL_TOP, text, GRID);
+  *end = left + 4 * GLYPH;
 }
 
 void time_grid(const vis_view &w, int total) {
   int m = vis_measure();
   int every = total > w.dm ? m / 4 : 8;
   if (every < 1) every = 1;
-  for (long long s = 0; s <= total; s += every) time_line(w, s, total, DOTTED, total < m);
-  for (long long s = 0; s <= total; s += m) time_line(w, s, total, SOLID, true);
+  int end = INT_MIN / 2;
+  for (long long s = 0; s <= total; s += every) time_line(w, s, total, DOTTED, total < m, &end);
+  end = INT_MIN / 2;
+  for (long long s = 0; s <= total; s += m) time_line(w, s, total, SOLID, true, &end);
 }
 
 void rulers(const vis_view &w) {

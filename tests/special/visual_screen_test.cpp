@@ -72,8 +72,11 @@ TEST(VisualScreen, WideGraphAndNewDataAtTheEnd) {
   EXPECT_EQ(message(m.at(0)), "PITCH TOTAL ST=");
   EXPECT_EQ(cells(m.at(1), 1, 25, 6), "COUNT=");
   const screen &w = m.at(2);
-  // The wide graph clears the text screen: no editor lines are left.
-  EXPECT_EQ(line(w, 0), "");
+  // The wide graph clears the text screen: no editor lines are left (row
+  // 6 shows the time labels, 0 to 96 every 8 steps).
+  EXPECT_EQ(line(w, 0), " 0   8  16  24  32  40  48  56  64  7");
+  EXPECT_EQ(line(w, 1), "");
+  EXPECT_EQ(line(w, 2), "");
   EXPECT_EQ(cells(w, 4, 1, 23), " CONTROLLER VISUAL EDIT");
   EXPECT_EQ(cells(w, 5, 45, 15), "PITCH Edit Mode");
   EXPECT_EQ(cells(w, 26, 42, 45), "STEP=  24/  24    STEP TIME=   4   PARA= 2048");
@@ -246,6 +249,36 @@ TEST(VisualScreen, BendGridAndCurveInTheWidePicture) {
     EXPECT_EQ(p.curve_dots(x + 1, x + 15, 256 - (v >> 6)), 15) << "entry " << j;
   }
   EXPECT_EQ(p.curve_dots(403, 760, 224), 0);
+}
+
+TEST(VisualScreen, TimeLabelsStandApartAboveTheRuler) {
+  // 102 ticks at 2 dots a tick: lines every 16 dots from 330, too close
+  // for a label each; a label is left out where it would run into the one
+  // before, so 0, 8, 24, ... 88 stand, their digits ending by their line.
+  song s({{0, TUNE}});
+  auto m = edit(s.path, {"key F2", "key V", "key V", "type 102", "key RET", "type 51", "key RET!",
+                         "png " + s.d.file("labels.png"), "key ESC"});
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  EXPECT_EQ(cells(m.at(0), 29, 80, 13), "TOTAL ST= 102");
+  // The labels as text, each at the cell nearest its first glyph.
+  EXPECT_EQ(cells(m.at(0), 6, 40, 32), "0 8  24  40  56  72  88         ");
+  picture p(s.d.file("labels.png"));
+  ASSERT_EQ(p.im.w, 768);
+  // Runs of columns with ink of the grid colour above the ruler (which
+  // starts at line 116), right of the frame; the glyphs of one label are
+  // at most 2 apart.
+  std::vector<std::pair<int, int>> runs;
+  for (int x = 320; x < 768; ++x) {
+    bool ink = false;
+    for (int y = 96; y < 116; ++y) ink = ink || p.is(x, y, 4);
+    if (!ink) continue;
+    if (!runs.empty() && x - runs.back().second <= 3) runs.back().second = x;
+    else runs.push_back({x, x});
+  }
+  std::vector<int> lines;
+  for (const auto &r : runs) lines.push_back(r.second - 2);
+  EXPECT_EQ(lines, (std::vector<int>{330, 346, 378, 410, 442, 474, 506}));
+  for (std::size_t i = 1; i < runs.size(); ++i) EXPECT_GE(runs[i].first - runs[i - 1].second, 8) << i;
 }
 
 }  // namespace
