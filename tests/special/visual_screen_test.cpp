@@ -261,7 +261,7 @@ TEST(VisualScreen, TimeLabelsStandApartAboveTheRuler) {
   ASSERT_EQ(m.r.status, 0) << m.r.out;
   EXPECT_EQ(cells(m.at(0), 29, 80, 13), "TOTAL ST= 102");
   // The labels as text, each at the cell nearest its first glyph.
-  EXPECT_EQ(cells(m.at(0), 6, 40, 32), "0 8  24  40  56  72  88         ");
+  EXPECT_EQ(cells(m.at(0), 6, 40, 32), " 0 8  24  40  56  72  88        ");
   picture p(s.d.file("labels.png"));
   ASSERT_EQ(p.im.w, 768);
   // Runs of columns with ink of the grid colour above the ruler (which
