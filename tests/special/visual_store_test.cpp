@@ -6,6 +6,7 @@
 // limits, tempo never 0, a merge refused over a repeat, the audition.
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "files/song_image.h"
 #include "midi/smf_export.h"
 #include "special/visual.h"
+#include "transform/undo_buffer.h"
 #include "support/smf_reader.h"
 #include "ui/toolkit_fixture.h"
 
@@ -408,6 +410,145 @@ TEST_F(VisualStore, AuditionPlaysTheCurveAndLeavesTheTrack) {
   w.push_back(end_ev());
   EXPECT_EQ(track_events(0), w);
   rcd_entry.play_entry = keep;
+}
+
+TEST_F(VisualStore, KindsItCannotShowAreAskedAgain) {
+  // Numbers and names of controllers that do not exist, and codes that
+  // are no continuous data (key scan, MIDI channel, program, external
+  // command), typed or taken from the event at the cursor: the menu
+  // stays. 0xEE typed by name is pitch bend.
+  struct {
+    const char *name;
+    ev at;
+    std::vector<int> keys;
+    const char *prompt;
+  } cases[] = {
+      {"controller 0", note(60, 48), {'0', C_RET}, "EDIT MODE("},
+      {"controller 200", note(60, 48), {'2', '0', '0', C_RET}, "EDIT MODE("},
+      {"a controller without a number", note(60, 48), {'/', 'L', C_RET}, "EDIT MODE("},
+      {"MIDI channel by name", note(60, 48), {'/', 'M', C_RET}, "EDIT MODE("},
+      {"program by name", note(60, 48), {'/', 'G', C_RET}, "EDIT MODE("},
+      {"key scan at the cursor", timed(0xE5, 48, 1, 0), {'G'}, "EDIT MODE("},
+      {"MIDI channel at the cursor", timed(0xE6, 48, 2, 0), {'G'}, "EDIT MODE("},
+      {"program at the cursor", timed(0xEC, 48, 5, 0), {'G'}, "EDIT MODE("},
+      {"external command at the cursor", timed(0x99, 48, 0, 0), {'G'}, "EDIT MODE("},
+      {"controller 0 at the cursor", timed(0xEB, 48, 0, 5), {'G'}, "EDIT MODE("},
+      {"controller 200 at the cursor", timed(0xEB, 48, 200, 5), {'G'}, "EDIT MODE("},
+      {"a note at the cursor", note(60, 48), {'G'}, "EDIT MODE("},
+      {"pitch bend by name", note(60, 48), {'/', 'P', C_RET}, "PITCH TOTAL ST="},
+  };
+  for (const auto &c : cases) {
+    lay(0, {c.at, note(62, 48)});
+    track = 0;
+    int r = -1;
+    start([&r] { r = vis_edit(0, 0, 0); });
+    for (int k : c.keys) key(k);
+    settle();
+    EXPECT_EQ(row(1).substr(0, std::strlen(c.prompt)), c.prompt) << c.name;
+    key(C_ESC);
+    finish();
+    EXPECT_EQ(r, 0) << c.name;
+    EXPECT_EQ(track_events(0), (events_t{c.at, note(62, 48), end_ev()})) << c.name;
+  }
+}
+
+TEST_F(VisualStore, TotalAndCountOutsideTheirRangeAreAskedAgain) {
+  // Eight measures of 192 ticks at most; a count of 0, of more entries
+  // than ticks, or a divisor of 0 is asked again.
+  lay(0, {note(60, 48)});
+  track = 0;
+  int r = -1;
+  start([&r] { r = vis_edit(4, 0, 0); });
+  key('V');
+  type("1537");
+  key(C_RET);
+  settle();
+  EXPECT_EQ(row(1).substr(0, 16), "VOLUME TOTAL ST=");
+  type("8");
+  key(C_RET);
+  for (const char *count : {"0", "9", "/0"}) {
+    type(count);
+    key(C_RET);
+    settle();
+    EXPECT_EQ(row(1).substr(25, 6), "COUNT=") << count;
+  }
+  type("/2");
+  key(C_RET);
+  settle();
+  EXPECT_EQ(row(26).substr(42, 43), "STEP=   1/   4    STEP TIME=   2   PARA=100");
+  key(C_ESC);
+  finish();
+  EXPECT_EQ(r, 4);
+  EXPECT_EQ(track_events(0), (events_t{note(60, 48), end_ev()}));
+}
+
+TEST_F(VisualStore, LongStepsAreCarriedByRests) {
+  // Two entries of 500 ticks: more than one event holds, carried by
+  // rests; at the end of the track laid out in measures of 192.
+  const ev C0 = timed(0xEB, 0, 7, 0);
+  auto c = [&](int st) { return ev{C0[0], static_cast<u8>(st), C0[2], 0}; };
+  auto rest = [&](int st) { return ev{0, static_cast<u8>(st), 0, 0}; };
+  struct {
+    const char *name;
+    events_t track;
+    int pos;
+    events_t added;
+  } cases[] = {
+      {"in front of a note", {note(60, 48)}, 0, {c(240), rest(240), rest(20), c(240), rest(240), rest(20)}},
+      {"at the end", {note(60, 192), mend()}, 8,
+       {c(192), mend(), rest(192), mend(), rest(116), c(76), mend(), rest(192), mend(), rest(192), mend(), rest(40)}},
+  };
+  for (const auto &k : cases) {
+    lay(0, k.track);
+    // Volume 0 from the start: CLR on both entries.
+    int r = run(k.pos, 0, {{'V', '1', '0', '0', '0', C_RET, '2', C_RET}, {C_CLR}, {C_RIGHT}, {C_CLR}, {C_RET}});
+    events_t want = k.track;
+    want.insert(want.begin() + k.pos / 4, k.added.begin(), k.added.end());
+    want.push_back(end_ev());
+    EXPECT_EQ(track_events(0), want) << k.name;
+    EXPECT_EQ(r, k.pos + static_cast<int>(k.added.size()) * 4) << k.name;
+  }
+}
+
+TEST_F(VisualStore, AMergeWithoutRoomLeavesTheTrackAndAMergeKeepsTheUndoCopy) {
+  // Re-sliced into 2-tick entries and made a line: about 96 volumes
+  // where there were three.
+  const events_t base = {note(60, 48), mend(), timed(0xEB, 0, 7, 10), note(62, 96), timed(0xEB, 0, 7, 90),
+                         note(64, 96), mend(), note(65, 192), mend()};
+  lay(0, base);
+  int keep = TRACK_SIZE;
+  TRACK_SIZE = tr_len[0] + 64;
+  track = 0;
+  start([] { vis_edit(8, 20, 0); });
+  for (int k : std::vector<int>{'V', 'X', C_RET, C_F3, C_RET}) key(k);
+  settle();
+  EXPECT_EQ(row(1).substr(0, 23), "Track buffer exhausted.");
+  key(C_ESC);
+  finish();
+  TRACK_SIZE = keep;
+  events_t w = base;
+  w.push_back(end_ev());
+  EXPECT_EQ(track_events(0), w);
+  // With room the merge is stored, and UNDO gives the track before it.
+  EXPECT_EQ(run(8, 20, {{'V'}, {'X', C_RET}, {C_F3}, {C_RET}}), 8);
+  EXPECT_GT(tr_len[0], static_cast<int>(w.size()) * 4 + 64);
+  undobuf(1);
+  EXPECT_EQ(track_events(0), w);
+}
+
+TEST_F(VisualStore, TrackExclusivesNeedDataToCopy) {
+  // No track exclusive in the track: nothing for the new ones to carry,
+  // so nothing is stored and the editor stays.
+  lay(0, {note(60, 48)});
+  track = 0;
+  start([] { vis_edit(0, 0, 0); });
+  for (int k : std::vector<int>{'X', C_RET, C_RET, C_RET}) key(k);
+  settle();
+  EXPECT_EQ(row(1).substr(0, 18), "No exclusive data.");
+  EXPECT_EQ(row(5).substr(45, 18), "Tr.Exclu Edit Mode");
+  key(C_ESC);
+  finish();
+  EXPECT_EQ(track_events(0), (events_t{note(60, 48), end_ev()}));
 }
 
 }  // namespace
