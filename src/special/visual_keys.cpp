@@ -84,9 +84,10 @@ vis_action reslice(vis_state &s) {
 }
 
 // Asks for a step time until it keeps the total within eight measures
-// (extra: what the total gains besides the number); -1 when cancelled
-// (ESC or below 1).
-int ask_step(const char *text, int value, int digits, int extra) {
+// (extra: what the total gains besides the number) and is at least low
+// (a smaller one says "Too few data."); -1 when cancelled (ESC or below
+// 1).
+int ask_step(const char *text, int value, int digits, int extra, int low = 1) {
   bool again = false;
   for (;;) {
     int st = vis_ask(text, value, digits, again);
@@ -94,17 +95,22 @@ int ask_step(const char *text, int value, int digits, int extra) {
       msg_clr();
       return -1;
     }
+    again = true;
+    if (st < low) {
+      msg("Too few data.");
+      continue;
+    }
     if (static_cast<long long>(extra) + st <= vis_limit()) {
       msg_clr();
       return st;
     }
     msg("Too many data.");
-    again = true;
   }
 }
 
+// Z: a new total, at least a tick for every entry.
 vis_action new_total(vis_state &s) {
-  int t = ask_step("STEP=", vis_total(s.l), s.w.digits, 0);
+  int t = ask_step("STEP=", vis_total(s.l), s.w.digits, 0, s.l.n);
   if (t < 0) return VIS_SAME;
   vis_rescale(s.l, t);
   return VIS_SCREEN;

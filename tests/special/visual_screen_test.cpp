@@ -128,13 +128,15 @@ TEST(VisualScreen, StepFieldsOfLongMeasuresTakeFiveDigits) {
   std::string path = d.file("long.rcp");
   b.write(path);
   auto m = edit(path, {"key DOWN", "key V", "key V", "type 12000", "key RET", "type 3", "key RET!", "key Z",
-                       "type 15361", "key RET!", "key ESC!", "key ESC"});
+                       "type 15361", "key RET!", "type 2", "key RET!", "key ESC!", "key ESC"});
   ASSERT_EQ(m.r.status, 0) << m.r.out;
   EXPECT_EQ(cells(m.at(0), 29, 80, 14), "TOTAL ST=12000");
   EXPECT_EQ(cells(m.at(0), 26, 60, 15), "STEP TIME= 4000");
   // A total above eight measures is refused and asked again.
   EXPECT_EQ(message(m.at(1)).substr(0, 21), "Too many data.  STEP=");
-  EXPECT_EQ(cells(m.at(2), 29, 80, 14), "TOTAL ST=12000");
+  // So is one below a tick for each of the three entries.
+  EXPECT_EQ(message(m.at(2)).substr(0, 20), "Too few data.  STEP=");
+  EXPECT_EQ(cells(m.at(3), 29, 80, 14), "TOTAL ST=12000");
 }
 
 // The picture of the screen: graphics colours by number, and what the
