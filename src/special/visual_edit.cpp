@@ -164,6 +164,12 @@ int count_of(const char *text, int base) {
   return v;
 }
 
+// ESC in a question: the editor ends with the message line cleared.
+bool left() {
+  msg_clr();
+  return false;
+}
+
 // New data of total t (asked for unless given): the count asked, the
 // values started at the level before pos. False after ESC.
 bool new_data(vis_state &s, int t) {
@@ -175,7 +181,7 @@ bool new_data(vis_state &s, int t) {
       msg(label);
       _iocs_b_print(" TOTAL ST=");
       t = vinput(def, 0x800 | s.w.digits);
-      if (es) return false;
+      if (es) return left();
       if (t >= 2 && t <= vis_limit()) break;
     }
   }
@@ -187,7 +193,7 @@ bool new_data(vis_state &s, int t) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "%d", static_cast<int>(static_cast<long long>(base) * vis_reso / 100));
     sinput(buf, 4 | IN_START_EMPTY);
-    if (es) return false;
+    if (es) return left();
     n = count_of(buf, base);
     if (n >= 2 && n <= t && n <= VIS_MAX) break;
   }
@@ -252,7 +258,10 @@ int store(vis_state &s, bool shift) {
 }
 
 int run(vis_state &s) {
-  if (!choose_kind(s.k, s.pos)) return s.pos;
+  if (!choose_kind(s.k, s.pos)) {
+    left();
+    return s.pos;
+  }
   msg_clr();
   if (s.count > 0 ? !range_data(s) : !new_data(s, 0)) return s.pos;
   if (s.k.kind == EV_TR_EXCLU) vis_template(s.pos, s.count, s.data);

@@ -283,5 +283,27 @@ TEST(VisualScreen, TimeLabelsStandApartAboveTheRuler) {
   for (std::size_t i = 1; i < runs.size(); ++i) EXPECT_GE(runs[i].first - runs[i - 1].second, 8) << i;
 }
 
+TEST(VisualScreen, EscInAQuestionLeavesNoPrompt) {
+  // ESC in the kind menu, in TOTAL ST, in COUNT and in the parameter
+  // address: back in the track editor with the message line empty and
+  // the track as it was.
+  song s({{0, TUNE}});
+  std::string out = s.d.file("out.rcp");
+  auto m = edit(s.path,
+                {"key V", "key ESC!", "key V", "key V", "key ESC!", "key V", "key V", "key RET", "key ESC!", "key V",
+                 "key R", "key ESC!"},
+                SAVE + out + "\nidle\n");
+  ASSERT_EQ(m.r.status, 0) << m.r.out;
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(message(m.at(i)), "") << i;
+    EXPECT_EQ(line(m.at(i), 0), note_line(1, 1, "C 4", 60, 48, 40, 64)) << i;
+  }
+  EXPECT_EQ(saved(out), [] {
+    events e = TUNE;
+    e.push_back({0xFE, 0xFE, 0xFE, 0xFE});
+    return e;
+  }());
+}
+
 }  // namespace
 }  // namespace quil::test
