@@ -551,5 +551,32 @@ TEST_F(VisualStore, TrackExclusivesNeedDataToCopy) {
   EXPECT_EQ(track_events(0), (events_t{note(60, 48), end_ev()}));
 }
 
+TEST_F(VisualStore, NewDataWithShiftIsMergedOverWhatFollows) {
+  // A line 0 ... 100 of two entries over 96 ticks from the first note:
+  // RETURN puts it in front of the note, SHIFT+RETURN merges it with the
+  // note and the volume after it, which keeps its place at 96.
+  const events_t base = {note(60, 96), timed(0xEB, 0, 7, 50), note(62, 96), mend()};
+  struct {
+    const char *name;
+    std::vector<int> store;
+    int result;
+    events_t want;
+  } cases[] = {
+      {"inserted", {C_RET}, 8,
+       {timed(0xEB, 48, 7, 0), timed(0xEB, 48, 7, 100), note(60, 96), timed(0xEB, 0, 7, 50), note(62, 96), mend()}},
+      {"merged", {HOLD_SHIFT, C_RET}, 0,
+       {note(60, 0), timed(0xEB, 48, 7, 0), timed(0xEB, 48, 7, 100), timed(0xEB, 0, 7, 50), note(62, 96), mend()}},
+  };
+  for (const auto &c : cases) {
+    lay(0, base);
+    int r = run(0, 0, {{'V', C_RET, '2', C_RET}, {C_CLR}, {C_F3}, c.store});
+    mods(0);
+    EXPECT_EQ(r, c.result) << c.name;
+    events_t w = c.want;
+    w.push_back(end_ev());
+    EXPECT_EQ(track_events(0), w) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace quil::test
