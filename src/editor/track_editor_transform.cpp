@@ -1,5 +1,6 @@
 // The track editor's keys for the track transformations: note settings,
-// optimising, quantising, same-measure compression and the mixing paste.
+// optimising, quantising, same-measure compression, the mixing paste and
+// the controller visual editor.
 #include <cstring>
 
 #include "console/key_tables.h"
@@ -8,6 +9,8 @@
 #include "core/settings.h"
 #include "core/song_store.h"
 #include "editor/track_editor.h"
+#include "editor/track_screen.h"
+#include "special/visual.h"
 #include "transform/note_settings.h"
 #include "transform/quantise.h"
 #include "transform/track_compress.h"
@@ -118,6 +121,24 @@ void mix_paste() {
   ed_changed();
 }
 
+// V: the controller visual editor on the marked range or at the cursor;
+// the cursor goes to row 8 at the position it returns.
+void visual() {
+  int pos = ed.pos(), start = pos, len = 0;
+  if (cplen < 0) {
+    start = cpadd < pos ? cpadd : pos;
+    len = cpadd < pos ? pos - cpadd : cpadd - pos;
+  }
+  int shift = ed_shift;
+  u32 before = track_print(track);
+  int r = vis_edit(start, len, shift);
+  ed_sync_shift();
+  trk_cluc();
+  if (track_print(track) != before && cplen < 0) cplen = 0;
+  if (vis_wide(shift)) edfield(0);
+  ed_place(r, 8);
+}
+
 }  // namespace
 
 int ed_transform_key(int c, int k) {
@@ -130,6 +151,7 @@ int ed_transform_key(int c, int k) {
   // still gives ^ (a same-measure entry).
   else if (k == XK_CARET && c == '~' && !(s & SFT_CTRL)) same_compress();
   else if (k == XK_F1 + 7 && (s & SFT_SHIFT)) mix_paste();
+  else if (c == 'V') visual();
   else return 0;
   return 1;
 }

@@ -15,15 +15,13 @@ int undo_len = 0;
 int undof = -1;
 u32 s_undo_print = 0;
 
-// A fingerprint of a track, to notice that it was replaced while the
-// editor was not running.
+}  // namespace
+
 u32 track_print(int t) {
   u32 h = 2166136261u;
   for (int i = 0; i < tr_len[t]; ++i) h = (h ^ trk[t][i]) * 16777619u;
   return h ^ static_cast<u32>(tr_len[t]);
 }
-
-}  // namespace
 
 void undo_save(int t) {
   int n = tr_len[t] <= TRACK_SIZE ? tr_len[t] : TRACK_SIZE;

@@ -2,6 +2,7 @@
 // rcpf is negative. The editor and the transformations that prompt save it
 // before they change a track.
 #pragma once
+#include "core/types.h"
 
 namespace quil {
 
@@ -11,6 +12,9 @@ namespace quil {
 void undobuf(int mode);
 // Saves track t as the undo copy.
 void undo_save(int t);
+
+// A fingerprint of track t, to notice that it changed.
+u32 track_print(int t);
 
 // The undo copy is kept while the editor is left and dropped on return
 // when its track was replaced meanwhile (a song load, a track operation).
