@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/iocs.h"
+#include "console/key_buffer.h"
 #include "console/key_tables.h"
 #include "core/chord.h"
 #include "core/config_tables.h"
@@ -100,7 +101,7 @@ int ret_chord(int pos) {
     }
     stale = false;
     int code = _iocs_b_keyinp();
-    int shift = _iocs_b_sftsns() & SFT_SHIFT;
+    int shift = XQuil_last_key_shift() & SFT_SHIFT;  // as it was when the key came
     int k = (code >> 8) & 0xFF, c = code & 0xFF;
     bool rebuild = false;
     if (code >= 0x7000) {

@@ -52,7 +52,7 @@ int midi_in_fk() {
     if (is_esc(code)) return MIDI_ESC;
     int k = (code >> 8) & 0x7F;
     if (k < XK_F1 || k > XK_F10) return 0;
-    return ((_iocs_b_sftsns() & 1) ? MIDI_SHIFT_FKEY : MIDI_FKEY) + k - XK_F1;
+    return ((XQuil_last_key_shift() & 1) ? MIDI_SHIFT_FKEY : MIDI_FKEY) + k - XK_F1;
   });
 }
 

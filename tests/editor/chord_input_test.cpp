@@ -210,3 +210,26 @@ TEST(ChordInput, UndoCopyHoldsTheTrackBefore) {
 }
 
 }  // namespace
+
+// SHIFT+F10 typed quickly: SHIFT goes up before chord input reads the F10,
+// which must still choose the shifted type (m, not MAJOR 7th with 9th).
+TEST(ChordInput, AShiftedFunctionKeyKeepsItsShiftWhenReadLate) {
+  for (int round = 0; round < 5; ++round) {
+    setup();
+    lay(0, TRACK);
+    int r = -1;
+    XQuil_core_active();
+    std::thread core([&] { r = ret_chord(4); });
+    wait_idle();
+    XQuil_core_active();
+    shift(true);
+    XQuil_queue_key(fkey(10));
+    shift(false);
+    wait_idle();
+    XQuil_core_active();
+    XQuil_queue_key(RET);
+    core.join();
+    XQuil_key_reset();
+    EXPECT_EQ(events_of(0), with_chord({60, 63, 67})) << "round " << round;
+  }
+}

@@ -142,10 +142,10 @@ TEST_F(MidiInputBytes, EscAndFunctionKeysWhileWaiting) {
   shift.kind = HOST_FLAGS_CHANGED;
   shift.mods = HOST_SHIFT;
   XQuil_key_event(shift);
-  XQuil_queue_key(0x6C00);  // SHIFT+F10
-  EXPECT_EQ(midi_in_fk(), MIDI_SHIFT_FKEY + 9);
+  XQuil_queue_key(0x6C00);  // SHIFT+F10, SHIFT let go before it is read
   shift.mods = 0;
   XQuil_key_event(shift);
+  EXPECT_EQ(midi_in_fk(), MIDI_SHIFT_FKEY + 9);
   XQuil_queue_key(0x1D0D);  // RETURN stays for whoever reads keys next
   EXPECT_FALSE(midi_esc_waiting());
   XQuil_key_reset();
