@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/work_area.h"
 #include "midi/midi_output.h"
 #include "midi/play_trace.h"
 #include "midi/player.h"
@@ -56,6 +57,13 @@ bool sleep_until(u64 until) {
   }
 }
 
+// A track whose rec_metronome switch is set (the metronome of a recording,
+// switched off) sends no note-ons; the core may set it while the song plays.
+bool silenced(int t, const u8 *b, int len) {
+  if (!rcd || t >= 36 || len < 3 || (b[0] & 0xF0) != 0x90 || b[2] == 0) return false;
+  return __atomic_load_n(&rcd->rec_metronome[t], __ATOMIC_RELAXED) != 0;
+}
+
 void engine() {
   u64 start = midi_now();
   u64 now = start;
@@ -78,6 +86,7 @@ void engine() {
     int item = rcpplayer_item(&at);
     if (item >= 0) trace_note(t, item, at, step);
     if (len <= 0 || b[0] == 0xFF) continue;
+    if (item >= 0 && silenced(item, b, len)) continue;
     if (t > now + player_lead_ns) {
       if (sleep_until(t - player_lead_ns)) break;
       now = midi_now();

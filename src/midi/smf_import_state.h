@@ -50,6 +50,10 @@ struct import_state {
   u8 title[64];
   int barlenb[BAR_TABLE];  // 0: unchanged
   bool beatflag, tempoflag, sameflag;
+  // A recording's take: events the filter drops (null: none), and the time
+  // after the last event kept still passes at the end of the chunk.
+  bool (*drop)(const smf_event &ev);
+  bool flush_end;
   char reason[REASON_SIZE];  // why the import failed
 
   // The track being converted.

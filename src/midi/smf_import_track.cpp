@@ -96,6 +96,12 @@ bool proc_track(import_state *s, const u8 *p, int end) {
     }
     if (ev.long_delta && s->first_pass) warn("Invalid delta time.\n");
     waiting += scaled(s, ev.delta);
+    if (s->drop && ev.status != 0xFF && s->drop(ev)) {
+      // A dropped note still takes its place among the gates paired.
+      bool pass = s->pass_ch < 0 || (ev.status & 15) == s->pass_ch;
+      if ((ev.status & 0xF0) == 0x90 && ev.d2 > 0 && pass) ++note_index;
+      continue;
+    }
     if (s->pass_ch < 0 || kept(s, ev)) {
       flash(s, waiting);
       waiting = 0;
@@ -103,7 +109,10 @@ bool proc_track(import_state *s, const u8 *p, int end) {
     if (ev.status < 0xF0) {
       channel_event(s, ev, &note_index);
     } else if (ev.status == 0xFF) {
-      if (ev.type == 0x2F) break;
+      if (ev.type == 0x2F) {
+        if (s->flush_end) flash(s, waiting);
+        break;
+      }
       meta_event(s, ev);
     } else if (s->first_pass) {
       exclusive(s, ev);

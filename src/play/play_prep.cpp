@@ -322,6 +322,81 @@ void cntplay(int value, int pos) {
   rcd_entry.play_entry();
 }
 
+long long rec_lead(int m) {
+  if (m <= 1) return 0;
+  int keep = track;
+  int budget = lsp_wait_chack(m);
+  int tempo = last_tempo(m);
+  long long most = 0;
+  for (int t = 0; t < TRACKS; ++t) {
+    if (trmod[t] & 1 || !trk[t]) continue;
+    track = t;
+    int n = lsp_para_set(t, play_start_pos(t, m), budget);
+    if (n > work_size - EVENT) n = work_size - EVENT;
+    // As setup_measure lays it out: the section, then the tempo (1 step).
+    long long steps = tempo >= 0 ? 1 : 0;
+    for (int q = 0; q + EVENT <= n; q += EVENT)
+      if (dat[q] <= EV_LAST_TIMED) steps += dat[q + 1];
+    if (steps > most) most = steps;
+  }
+  track = keep;
+  return most;
+}
+
+bool recplay(int m, int count_in, int meas_len, int x, const u8 *head, const u8 *extra, int len) {
+  if (!rcd) return false;
+  all_note_off(2);
+  rcd->data_valid = 0;
+  int keep = track;
+  int at = start_image();
+  bool from_start = m <= 1;
+  int budget = from_start ? 0 : lsp_wait_chack(m);
+  int tempo = from_start ? -1 : last_tempo(m);
+  poft = m - 1 + (from_start ? 0 : 65536);
+  origin_clear();
+  layout l;
+  for (int t = 0; t < TRACKS; ++t) {
+    if (t == x) {
+      u8 h[TRACK_HEADER];
+      std::memcpy(h, head, TRACK_HEADER);
+      int size = TRACK_HEADER + len;
+      h[0] = static_cast<u8>((size & 0xFC) | ((size >> 16) & 3));
+      h[1] = static_cast<u8>(size >> 8);
+      at = rcp_buf_put(h, at, TRACK_HEADER);
+      origin_track(t, 0, false);
+      at = rcp_buf_put(extra, at, len);
+      continue;
+    }
+    if (trmod[t] & 1 || !trk[t]) {
+      at = put_muted(t, at);
+      continue;
+    }
+    track = t;
+    int s = play_start_pos(t, m);
+    begin(l, s);
+    int lead = 0;
+    if (count_in > 0 && from_start) {
+      // Empty measures to count in with, in front of the music.
+      for (; lead < count_in; ++lead) {
+        for (int left = meas_len; left > 0; left -= 240) {
+          const u8 rest[4] = {0, static_cast<u8>(left > 240 ? 240 : left), 0, 0};
+          append(l, rest, s);
+        }
+        measure_end(l, s);
+      }
+    } else {
+      setup_measure(l, t, s, budget, tempo, from_start);
+      lead = from_start ? 0 : 1;
+    }
+    copy_events(l, t, s, tr_len[t], m, lead);
+    at = put_track(t, at, l);
+  }
+  track = keep;
+  if (!finish(at, false)) return false;
+  rcd_entry.play_entry();
+  return true;
+}
+
 void cdplay(int t, int first, int count, int single) {
   if (!rcd || count <= 0 || t < 0 || t >= TRACKS || !trk[t]) return;
   if (first < 0) first = 0;

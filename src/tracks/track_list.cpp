@@ -8,6 +8,7 @@
 #include "editor/track_screen.h"
 #include "external/external_programs.h"
 #include "play/play_position.h"
+#include "record/record.h"
 #include "song/song_screen.h"
 #include "song/track_sizes.h"
 #include "tracks/track_cells.h"
@@ -34,9 +35,10 @@ void option_key(int letter, int shift) {
 // is to be left.
 bool open_track(int mode) {
   if (mode != 0) {
-    // Recording (real_record) comes with real-time recording; until then
-    // RETURN in RECORD's list does nothing.
-    return false;
+    // The list is left after recording; a refusal keeps it.
+    if (real_record() != 0) return false;
+    form3();
+    return true;
   }
   trk_ed();
   // The editor may have changed any track and left on another one.

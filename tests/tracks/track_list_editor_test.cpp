@@ -64,20 +64,22 @@ TEST(TrackListEditor, MenuShowsTheRowsTheListLeft) {
   EXPECT_EQ(memo_of(m.at(1), 5), "Fifth");
 }
 
-TEST(TrackListEditor, RecordListMarksTracksAndReturnWaits) {
+TEST(TrackListEditor, RecordListMarksTracksAndReturnRecords) {
   temp_dir d;
   rcp_builder b;
   b.write(d.file("song.rcp"));
   // RECORD opens the same list; the mode column marks the recording tracks
-  // (Mix and Rec). RETURN starts no recording yet and the list stays.
-  auto m = in_list(d.file("song.rcp"), {"key RIGHT", "key x", "key DOWN", "key r", "key LEFT", "key RET",
-                                        "key DOWN!", "key ESC", "key T", "line Menu"},
+  // (Mix and Rec). RETURN opens the recording panel, whose ESC leaves the
+  // list too.
+  auto m = in_list(d.file("song.rcp"), {"key RIGHT", "key x", "key DOWN", "key r", "key LEFT", "key RET!",
+                                        "key ESC!", "key T", "line Menu"},
                    "screen\n" + save_to(d.file("out.rcp")), {}, "R");
   ASSERT_EQ(m.r.status, 0) << m.r.out;
-  EXPECT_EQ(cell(m.at(0), 1, 0), " Mix");
-  EXPECT_EQ(cell(m.at(0), 2, 0), " Rec");
-  EXPECT_EQ(banner_track(m.at(0)), " TR.: 3");
-  EXPECT_EQ(cells(m.at(1), 3, 28, 5), "Menu ");
+  EXPECT_EQ(m.at(0).at(2).substr(0, 19), " REALTIME RECORDING");
+  EXPECT_EQ(cell(m.at(1), 1, 0), " Mix");
+  EXPECT_EQ(cell(m.at(1), 2, 0), " Rec");
+  EXPECT_EQ(banner_track(m.at(1)), " TR.: 2");
+  EXPECT_EQ(cells(m.at(2), 3, 28, 5), "Menu ");
   auto saved = rcp_tracks(file_bytes(d.file("out.rcp")));
   ASSERT_GE(saved.size(), 2u);
   EXPECT_EQ(saved[0].head[7], 2);

@@ -1,0 +1,122 @@
+// The recording panel takes real Qt key events on the screen view: the
+// settings keys in both cases (the channel and the range typed into their
+// fields), a take started by MIDI and ended with Escape, a key after it,
+// and Escape to leave.
+#include <QKeyEvent>
+
+#include <deque>
+#include <vector>
+
+#include "console/key_buffer.h"
+#include "core/settings.h"
+#include "core/song_store.h"
+#include "core/work_area.h"
+#include "host/screen_text.h"
+#include "host/x68k_view.h"
+#include "qt_fixture.h"
+#include "record/record.h"
+#include "record/record_state.h"
+#include "support/core_env.h"
+
+namespace quil::test {
+namespace {
+
+std::deque<int> midi;  // what the MIDI device file gives
+int get() {
+  if (midi.empty()) return -1;
+  int b = midi.front();
+  midi.pop_front();
+  return b;
+}
+void none() {}
+void none_byte(int) {}
+void none_char(char) {}
+void none_request(const u8 *) {}
+
+struct key {
+  bool down;
+  int qt_key;
+  Qt::KeyboardModifiers mods;
+  const char *text;
+};
+
+const Qt::KeyboardModifiers NONE = Qt::NoModifier, SHIFT = Qt::ShiftModifier;
+
+// One step: keys, or bytes for the MIDI input.
+struct step {
+  std::vector<key> keys;
+  std::vector<int> bytes;
+};
+
+step tap(std::initializer_list<std::pair<int, const char *>> ks, Qt::KeyboardModifiers m = NONE) {
+  step s;
+  if (m == SHIFT) s.keys.push_back({true, Qt::Key_Shift, SHIFT, ""});
+  for (auto [k, text] : ks) {
+    s.keys.push_back({true, k, m, text});
+    s.keys.push_back({false, k, m, text});
+  }
+  if (m == SHIFT) s.keys.push_back({false, Qt::Key_Shift, NONE, ""});
+  return s;
+}
+
+TEST(QtRecordKeys, SettingsAndATake) {
+  qt_app();
+  core_setup();
+  rcd_entries_register({none, none, none, none, none_byte, get, none_char, none_request});
+  XQuil_key_reset();
+  midi.clear();
+  tbase = 48;
+  mtempo = 120;
+  beat1 = beat2 = 4;
+  trmod[0] = 3;  // Rec
+  auto *view = new X68kView(1);
+  view->show();
+  std::vector<step> steps = {
+      tap({{Qt::Key_C, "c"}, {Qt::Key_7, "7"}, {Qt::Key_Return, "\r"}}),
+      tap({{Qt::Key_O, "o"}}),
+      tap({{Qt::Key_Y, "Y"}}, SHIFT),
+      tap({{Qt::Key_Y, "y"}}),
+      tap({{Qt::Key_S, "S"}}, SHIFT),
+      tap({{Qt::Key_3, "3"}, {Qt::Key_Return, "\r"}, {Qt::Key_3, "3"}, {Qt::Key_Return, "\r"}}),
+      {{}, {0x96, 0x40, 0x50}},  // channel 7: the recording channel
+      {{}, {0x86, 0x40, 0x00}},
+      tap({{Qt::Key_Escape, "\x1b"}}),
+      tap({{Qt::Key_A, "a"}}),
+      tap({{Qt::Key_Escape, "\x1b"}}),
+  };
+  std::size_t sent = 0;
+  int result = -1;
+  XQuil_core_active();
+  ASSERT_TRUE(run_core_call([&] { result = real_record(); },
+                            [&] {
+                              if (sent == steps.size() || XQuil_key_count() || !midi.empty() || !XQuil_core_idle())
+                                return;
+                              const step &s = steps[sent++];
+                              for (const key &k : s.keys) {
+                                QKeyEvent e(k.down ? QEvent::KeyPress : QEvent::KeyRelease, k.qt_key, k.mods,
+                                            QString::fromUtf8(k.text));
+                                QApplication::sendEvent(view, &e);
+                              }
+                              midi.insert(midi.end(), s.bytes.begin(), s.bytes.end());
+                              XQuil_core_active();
+                            }))
+      << sent << "\n" << screen_text();
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(rec_getch, 6);
+  EXPECT_EQ(rec_putmd, 0);
+  EXPECT_EQ(rec_sync, 0);
+  EXPECT_EQ(rec_start, 3);
+  EXPECT_EQ(rec_end, 3);
+  // Measures 1 and 2 padded, the note in measure 3.
+  std::vector<int> got(trk[0], trk[0] + tr_len[0]);
+  EXPECT_EQ(got, (std::vector<int>{0, 192, 0, 0, 0xFD, 0, 0, 0, 0, 192, 0, 0, 0xFD, 0, 0, 0, 64, 192, 1, 80, 0xFD, 0, 0,
+                                   0, 0xFE, 0, 0, 0}));
+  rec_getch = 0;
+  rec_putmd = 1;
+  rec_start = 1;
+  rec_end = REC_MEAS_MAX;
+  delete view;
+}
+
+}  // namespace
+}  // namespace quil::test
