@@ -89,7 +89,7 @@ TEST(QtRecordKeys, SettingsAndATake) {
   XQuil_core_active();
   ASSERT_TRUE(run_core_call([&] { result = real_record(); },
                             [&] {
-                              if (sent == steps.size() || XQuil_key_count() || !midi.empty() || !XQuil_core_idle())
+                              if (sent == steps.size() || !midi.empty() || !XQuil_core_idle())
                                 return;
                               const step &s = steps[sent++];
                               for (const key &k : s.keys) {
