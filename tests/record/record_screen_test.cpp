@@ -230,6 +230,42 @@ TEST(RecordTake, HostileInputLeavesTheValidMessages) {
   for (const auto &x : e) EXPECT_NE(x[0], 0xE6);  // no channel events
 }
 
+struct metronome_case {
+  const char *name;
+  std::vector<std::string> before;  // keys before the start
+  int clicks;                       // note-ons of the metronome heard
+};
+
+void PrintTo(const metronome_case &c, std::ostream *os) { *os << c.name; }
+
+class RecordMetronome : public ::testing::TestWithParam<metronome_case> {};
+
+// Tempo 240, two beats a measure: the count-in's two measures and the one
+// measure taken last 1.5 s. The metronome plays in the first empty track on
+// the channel of the configuration (16), its first beat accented; it is in
+// the play alone, never in the song.
+TEST_P(RecordMetronome, CountInAndTake) {
+  const metronome_case &c = GetParam();
+  rcp_builder b = song_of({});
+  b.tempo(240).beat(2, 4);
+  std::vector<std::string> steps = {"key s", "type 1", "key RET", "type 1", "key RET"};
+  steps.insert(steps.end(), c.before.begin(), c.before.end());
+  steps.insert(steps.end(), {"key RET", "sleep 2000", "key a"});
+  rec_run m(b, {{1, 'R'}}, steps);
+  ASSERT_TRUE(m.clean()) << m.r.out;
+  std::vector<std::string> ons;
+  for (const std::string &n : m.notes_sent(15))
+    if (n.substr(0, 2) == "9F" && n.substr(6, 2) != "00") ons.push_back(n);
+  ASSERT_EQ(static_cast<int>(ons.size()), c.clicks) << m.r.out;
+  for (std::size_t i = 0; i < ons.size(); ++i) EXPECT_EQ(ons[i], i % 2 ? "9F 40 75" : "9F 40 7F") << i;
+  EXPECT_EQ(m.saved(0), (events{{0xFE, 0, 0, 0}}));
+  // Nothing played: the measure taken is an empty one.
+  EXPECT_EQ(m.saved(1), (events{{0, 96, 0, 0}, {0xFD, 0, 0, 0}, {0xFE, 0, 0, 0}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, RecordMetronome,
+                         ::testing::Values(metronome_case{"on", {}, 6}, metronome_case{"off", {"key m"}, 0}));
+
 TEST(RecordPanel, TimeBaseZeroRefused) {
   rcp_builder b = song_of({});
   b.timebase(0);
