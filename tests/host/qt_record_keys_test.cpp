@@ -1,7 +1,7 @@
 // The recording panel takes real Qt key events on the screen view: the
 // settings keys in both cases (the channel and the range typed into their
-// fields), a take started by MIDI and ended with Escape, a key after it,
-// and Escape to leave.
+// fields), a take started by MIDI with the ratio keys during it, ended
+// with Escape, a key after it, and Escape to leave.
 #include <QKeyEvent>
 
 #include <deque>
@@ -79,6 +79,11 @@ TEST(QtRecordKeys, SettingsAndATake) {
       tap({{Qt::Key_S, "S"}}, SHIFT),
       tap({{Qt::Key_3, "3"}, {Qt::Key_Return, "\r"}, {Qt::Key_3, "3"}, {Qt::Key_Return, "\r"}}),
       {{}, {0x96, 0x40, 0x50}},  // channel 7: the recording channel
+      // ROLL UP three times, UNDO, ROLL DOWN: the ratio ends one below its
+      // default.
+      tap({{Qt::Key_PageDown, ""}, {Qt::Key_PageDown, ""}, {Qt::Key_PageDown, ""}}),
+      tap({{Qt::Key_End, ""}}),
+      tap({{Qt::Key_PageUp, ""}}),
       {{}, {0x86, 0x40, 0x00}},
       tap({{Qt::Key_Escape, "\x1b"}}),
       tap({{Qt::Key_A, "a"}}),
@@ -107,10 +112,17 @@ TEST(QtRecordKeys, SettingsAndATake) {
   EXPECT_EQ(rec_sync, 0);
   EXPECT_EQ(rec_start, 3);
   EXPECT_EQ(rec_end, 3);
-  // Measures 1 and 2 padded, the note in measure 3.
+  EXPECT_EQ(rcd->rec_ratio, rcd->rec_ratio_default - 1);
+  // Measures 1 and 2 padded, the note in measure 3, its gate the time the
+  // keys between its note-on and note-off took.
   std::vector<int> got(trk[0], trk[0] + tr_len[0]);
+  ASSERT_EQ(got.size(), 28u);
+  EXPECT_GE(got[18], 1);
+  EXPECT_LE(got[18], 96);
+  got[18] = 1;
   EXPECT_EQ(got, (std::vector<int>{0, 192, 0, 0, 0xFD, 0, 0, 0, 0, 192, 0, 0, 0xFD, 0, 0, 0, 64, 192, 1, 80, 0xFD, 0, 0,
                                    0, 0xFE, 0, 0, 0}));
+  rcd->rec_ratio = rcd->rec_ratio_default;
   rec_getch = 0;
   rec_putmd = 1;
   rec_start = 1;
