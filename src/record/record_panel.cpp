@@ -225,7 +225,11 @@ int real_record() {
     k.from_key = how == 0;
     k.first = how == 0 || how == 0xFA ? -1 : how;
     k.meas_len = len;
-    if (!rec_take(&k)) continue;
+    if (!rec_take(&k)) {
+      // ESC in the count-in stops the song and leaves as ESC while waiting.
+      if (k.left) break;
+      continue;
+    }
     put(43, ROW_RESULT, "Now Converting ... ");
     if (k.covered > 0) rec_conv(tracks, k);
     put(62, ROW_RESULT, "Finished");

@@ -51,10 +51,11 @@ struct rec_take_info {
   long long total;   // steps recorded, without the count-in
   int covered;       // measures the take covers, from rec_start
   int len;           // bytes of the capture stream in dat2
+  bool left;         // ESC during the count-in: the panel is to be left
 };
 // Plays the song and captures what is played into dat2 until ESC, the end
 // measure or a full buffer. False when nothing was taken (ESC during the
-// count-in, or the song could not be played).
+// count-in, which sets left, or the song could not be played).
 bool rec_take(rec_take_info *k);
 
 // Converts the take into each recording track (tracks: how many there are)

@@ -241,7 +241,10 @@ bool rec_take(rec_take_info *k) {
   rcd_entry.stop_entry();
   for (u8 &m : rcd->rec_metronome) __atomic_store_n(&m, 0, __ATOMIC_RELAXED);
   rec_clock_free(&s_clock);
-  if (!counted) return false;
+  if (!counted) {
+    k->left = true;
+    return false;
+  }
 
   long long total = take_time(r, reached);
   bool any = s_stream.len > 0;

@@ -293,6 +293,21 @@ TEST(RecordTake, CountInRecordsNothing) {
   EXPECT_EQ(n[0][0], 62);
 }
 
+TEST(RecordTake, EscapeInTheCountInLeaves) {
+  // Tempo 40, one beat a measure: the count-in lasts three seconds; ESC in
+  // it stops the song and leaves the panel and the list for the menu.
+  events old = {{60, 48, 40, 90}, {0xFD, 0, 0, 0}};
+  rcp_builder b = song_of({{0, 0, old}});
+  b.tempo(40).beat(1, 4);
+  rec_run m(b, {{0, 'R'}}, {"key RET!", "midiin 90 3c 64", "key ESC", "key T", "line Menu!"});
+  ASSERT_TRUE(m.clean()) << m.r.out;
+  EXPECT_EQ(m.row(1, 6).substr(0, 25), "  START             COUNT");
+  EXPECT_EQ(m.row(2, 2).find("REALTIME"), std::string::npos);
+  EXPECT_EQ(m.at(2).at(3).substr(28, 5), "Menu ");  // the menu's TITLE took the keys
+  old.push_back({0xFE, 0, 0, 0});
+  EXPECT_EQ(m.saved(0), old);
+}
+
 TEST(RecordPanel, InputFlushedWhenWaitingStarts) {
   // Bytes played before the panel opens start nothing.
   rec_run m(song_of({}), {{0, 'R'}}, {"!"}, {"midiin 90 3c 64"});
