@@ -285,6 +285,85 @@ void dplay(int mode, int value, int measure) {
   panel(mode);
 }
 
+namespace {
+
+// What a recording's play adds to the song: count-in empty measures of
+// meas_len steps in front of every track at measure 1, and track x (0-35,
+// -1 none) playing len bytes of events under the header head.
+struct play_extra {
+  int count_in = 0;
+  int meas_len = 0;
+  int x = -1;
+  const u8 *head = nullptr;
+  const u8 *events = nullptr;
+  int len = 0;
+};
+
+void put_extra(const play_extra &e, int t, int *at) {
+  u8 h[TRACK_HEADER];
+  std::memcpy(h, e.head, TRACK_HEADER);
+  int size = TRACK_HEADER + e.len;
+  h[0] = static_cast<u8>((size & 0xFC) | ((size >> 16) & 3));
+  h[1] = static_cast<u8>(size >> 8);
+  *at = rcp_buf_put(h, *at, TRACK_HEADER);
+  origin_track(t, 0, false);
+  *at = rcp_buf_put(e.events, *at, e.len);
+}
+
+// Empty measures to count in with, in front of the music.
+int count_in(layout &l, int s, const play_extra &e) {
+  for (int k = 0; k < e.count_in; ++k) {
+    for (int left = e.meas_len; left > 0; left -= 240) {
+      const u8 rest[4] = {0, static_cast<u8>(left > 240 ? 240 : left), 0, 0};
+      append(l, rest, s);
+    }
+    measure_end(l, s);
+  }
+  return e.count_in;
+}
+
+// Lays the song out from measure m (with a set-up measure unless from the
+// start) and starts it. False when the image does not fit.
+bool play_from(int m, bool from_start, const play_extra &e) {
+  all_note_off(2);
+  rcd->data_valid = 0;
+  int keep = track;
+  int at = start_image();
+  int budget = lsp_wait_chack(m);
+  int tempo = last_tempo(m);
+  poft = m - 1 + (from_start ? 0 : 65536);
+  origin_clear();
+  layout l;
+  for (int t = 0; t < TRACKS; ++t) {
+    if (t == e.x) {
+      put_extra(e, t, &at);
+      continue;
+    }
+    if (trmod[t] & 1 || !trk[t]) {
+      at = put_muted(t, at);
+      continue;
+    }
+    track = t;
+    int s = play_start_pos(t, m);
+    begin(l, s);
+    int lead = 0;
+    if (e.count_in > 0 && from_start) {
+      lead = count_in(l, s, e);
+    } else {
+      setup_measure(l, t, s, budget, tempo, from_start);
+      lead = from_start ? 0 : 1;
+    }
+    copy_events(l, t, s, tr_len[t], m, lead);
+    at = put_track(t, at, l);
+  }
+  track = keep;
+  if (!finish(at, false)) return false;
+  rcd_entry.play_entry();
+  return true;
+}
+
+}  // namespace
+
 void cntplay(int value, int pos) {
   if (!rcd) return;
   // An external player may start at a measure itself; the built-in one has
@@ -293,33 +372,8 @@ void cntplay(int value, int pos) {
     dplay(0, value, meas_no(pos));
     return;
   }
-  all_note_off(2);
-  rcd->data_valid = 0;
   msg_clr();
-  int keep = track;
-  int at = start_image();
-  int m = meas_no(pos);
-  bool from_start = pos <= 0;
-  int budget = lsp_wait_chack(m);
-  int tempo = last_tempo(m);
-  poft = m - 1 + (from_start ? 0 : 65536);
-  origin_clear();
-  layout l;
-  for (int t = 0; t < TRACKS; ++t) {
-    if (trmod[t] & 1 || !trk[t]) {
-      at = put_muted(t, at);
-      continue;
-    }
-    track = t;
-    int s = play_start_pos(t, m);
-    begin(l, s);
-    setup_measure(l, t, s, budget, tempo, from_start);
-    copy_events(l, t, s, tr_len[t], m, from_start ? 0 : 1);
-    at = put_track(t, at, l);
-  }
-  track = keep;
-  if (!finish(at, false)) return;
-  rcd_entry.play_entry();
+  play_from(meas_no(pos), pos <= 0, play_extra{});
 }
 
 long long rec_lead(int m) {
@@ -345,56 +399,7 @@ long long rec_lead(int m) {
 
 bool recplay(int m, int count_in, int meas_len, int x, const u8 *head, const u8 *extra, int len) {
   if (!rcd) return false;
-  all_note_off(2);
-  rcd->data_valid = 0;
-  int keep = track;
-  int at = start_image();
-  bool from_start = m <= 1;
-  int budget = from_start ? 0 : lsp_wait_chack(m);
-  int tempo = from_start ? -1 : last_tempo(m);
-  poft = m - 1 + (from_start ? 0 : 65536);
-  origin_clear();
-  layout l;
-  for (int t = 0; t < TRACKS; ++t) {
-    if (t == x) {
-      u8 h[TRACK_HEADER];
-      std::memcpy(h, head, TRACK_HEADER);
-      int size = TRACK_HEADER + len;
-      h[0] = static_cast<u8>((size & 0xFC) | ((size >> 16) & 3));
-      h[1] = static_cast<u8>(size >> 8);
-      at = rcp_buf_put(h, at, TRACK_HEADER);
-      origin_track(t, 0, false);
-      at = rcp_buf_put(extra, at, len);
-      continue;
-    }
-    if (trmod[t] & 1 || !trk[t]) {
-      at = put_muted(t, at);
-      continue;
-    }
-    track = t;
-    int s = play_start_pos(t, m);
-    begin(l, s);
-    int lead = 0;
-    if (count_in > 0 && from_start) {
-      // Empty measures to count in with, in front of the music.
-      for (; lead < count_in; ++lead) {
-        for (int left = meas_len; left > 0; left -= 240) {
-          const u8 rest[4] = {0, static_cast<u8>(left > 240 ? 240 : left), 0, 0};
-          append(l, rest, s);
-        }
-        measure_end(l, s);
-      }
-    } else {
-      setup_measure(l, t, s, budget, tempo, from_start);
-      lead = from_start ? 0 : 1;
-    }
-    copy_events(l, t, s, tr_len[t], m, lead);
-    at = put_track(t, at, l);
-  }
-  track = keep;
-  if (!finish(at, false)) return false;
-  rcd_entry.play_entry();
-  return true;
+  return play_from(m, m <= 1, play_extra{count_in, meas_len, x, head, extra, len});
 }
 
 void cdplay(int t, int first, int count, int single) {
