@@ -4,6 +4,7 @@
 
 #include "core/config_tables.h"
 #include "core/event_model.h"
+#include "core/event_writer.h"
 #include "core/settings.h"
 #include "core/song_store.h"
 #include "core/work_area.h"
@@ -16,28 +17,12 @@ namespace {
 constexpr int MET_MAX = 65536;  // bytes of the metronome track at most
 constexpr int MAX_ST = 240;
 
-struct met_out {
-  u8 *buf;
-  int len = 0;
-  int cap;
-  void put(int code, int st, int gt, int vel) {
-    u8 *e = buf + len;
-    e[0] = static_cast<u8>(code);
-    e[1] = static_cast<u8>(st);
-    e[2] = static_cast<u8>(gt);
-    e[3] = static_cast<u8>(vel);
-    len += EVENT;
-  }
-  void rests(long long steps) {
-    for (; steps > 0; steps -= MAX_ST) put(0, steps > MAX_ST ? MAX_ST : static_cast<int>(steps), 0, 0);
-  }
-  // Bytes one measure takes at most: per beat a click and its rests.
-  static int measure_bytes(int meas_len, int beats) { return EVENT * (beats * 2 + meas_len / MAX_ST + 2); }
-};
+// Bytes one measure takes at most: per beat a click and its rests.
+int measure_bytes(int meas_len, int beats) { return EVENT * (beats * 2 + meas_len / MAX_ST + 2); }
 
 // A click (note, gate, velocity at m[0..2]) lasting `steps`, or a rest
 // where the note byte is no note.
-void click(met_out &o, const u8 *m, int steps) {
+void click(event_writer &o, const u8 *m, int steps) {
   int st = steps > MAX_ST ? MAX_ST : steps;
   if (m[0] <= 127) o.put(m[0], st, m[1], m[2] > 127 ? 127 : m[2]);
   else o.rests(st);
@@ -47,12 +32,12 @@ void click(met_out &o, const u8 *m, int steps) {
 // The metronome's events in buf: its channel and program, the lead, then
 // `measures` measures of clicks, the first beat of each with its own note.
 int met_events(u8 *buf, int cap, long long lead, int measures, int meas_len, int beats) {
-  met_out o{buf, 0, cap};
+  event_writer o{buf, 0, cap - EVENT};  // room for the end event kept
   o.put(EV_MIDI_CH, 0, rec_met[0], 0);
   if (rec_met[1] < 128) o.put(EV_PROGRAM, 0, rec_met[1], 0);
   o.rests(lead);
   if (beats < 1) beats = 1;
-  int per = met_out::measure_bytes(meas_len, beats);
+  int per = measure_bytes(meas_len, beats);
   for (int m = 0; m < measures && o.len + per + EVENT <= o.cap; ++m) {
     for (int k = 0; k < beats; ++k) {
       long long from = static_cast<long long>(k) * meas_len / beats;
@@ -61,6 +46,7 @@ int met_events(u8 *buf, int cap, long long lead, int measures, int meas_len, int
     }
     o.put(EV_MEASURE_END, 0, 0, 0);
   }
+  o.cap = cap;
   o.put(EV_END, 0, 0, 0);
   return o.len;
 }

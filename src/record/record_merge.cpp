@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/event_model.h"
+#include "core/event_writer.h"
 #include "core/message.h"
 #include "core/settings.h"
 #include "core/song_store.h"
@@ -20,33 +21,10 @@ namespace quil {
 
 namespace {
 
-constexpr int MAX_ST = 240;
-
 int too_large() {
   msg("Track size exhausted.");
   return -1;
 }
-
-// Appends to an event list of cap bytes; false when it is full.
-struct list_out {
-  u8 *buf;
-  int len;
-  int cap;
-  bool put(int code, int st) {
-    if (len + EVENT > cap) return false;
-    u8 *e = buf + len;
-    e[0] = static_cast<u8>(code);
-    e[1] = static_cast<u8>(st);
-    e[2] = e[3] = 0;
-    len += EVENT;
-    return true;
-  }
-  bool rests(long long steps) {
-    for (; steps > 0; steps -= MAX_ST)
-      if (!put(0, steps > MAX_ST ? MAX_ST : static_cast<int>(steps))) return false;
-    return true;
-  }
-};
 
 bool boundary(u8 code) { return is_boundary(code) && code != EV_END; }
 
@@ -74,7 +52,7 @@ bool pad(int *end, int start, int meas_len) {
   for (int p = 0; p < *end; p += EVENT)
     if (boundary(cpbuf[p])) ++done, last = p + EVENT;
   if (done >= start - 1) return true;
-  list_out o{cpbuf, *end, TRACK_SIZE - EVENT};
+  event_writer o{cpbuf, *end, TRACK_SIZE - EVENT};
   long long steps = 0;
   for (int p = last; p < *end; p += EVENT)
     if (cpbuf[p] <= EV_LAST_TIMED) steps += cpbuf[p + 1];
