@@ -3,7 +3,6 @@
 // modifier key's own press and release, and ":" is typed with SHIFT held.
 #include <QKeyEvent>
 
-#include <deque>
 #include <vector>
 
 #include "console/key_buffer.h"
@@ -15,21 +14,10 @@
 #include "editor/track_editor.h"
 #include "host/x68k_view.h"
 #include "qt_fixture.h"
+#include "qt_midi_feed.h"
 
 namespace quil::test {
 namespace {
-
-std::deque<int> midi;  // what the MIDI device file gives
-int get() {
-  if (midi.empty()) return -1;
-  int b = midi.front();
-  midi.pop_front();
-  return b;
-}
-void none() {}
-void none_byte(int) {}
-void none_char(char) {}
-void none_request(const u8 *) {}
 
 struct key {
   bool press;
@@ -45,9 +33,8 @@ class QtNoteInput : public ::testing::Test {
     isxwin = 0;
     iswindowopened = 0;
     core_setup();
-    rcd_entries_register({none, none, none, none, none_byte, get, none_char, none_request});
+    midi_feed::install();
     XQuil_key_reset();
-    midi.clear();
     inpmode = 0;
     ed_shift = 0;
     view = new X68kView(1);
@@ -74,10 +61,10 @@ class QtNoteInput : public ::testing::Test {
     std::size_t next = 0;
     XQuil_core_active();
     return run_core_call(core, [&] {
-      if (!XQuil_core_idle() || !midi.empty() || next >= steps.size()) return;
+      if (!XQuil_core_idle() || !midi_feed::empty() || next >= steps.size()) return;
       const step &s = steps[next++];
       if (s.bytes.empty()) send(s.k);
-      else midi.insert(midi.end(), s.bytes.begin(), s.bytes.end());
+      else midi_feed::add(s.bytes);
       XQuil_core_active();
     });
   }
@@ -140,7 +127,7 @@ TEST_F(QtNoteInput, NoteOnWhileShiftIsHeldIsNotTaken) {
                   {press(Qt::Key_Shift), bytes({0x90, 0x3C, 0x64}), press(Qt::Key_A, SHIFT, "A")}));
   EXPECT_EQ(status, 0);
   EXPECT_EQ(codes, std::vector<int>{0x1E41});
-  EXPECT_TRUE(midi.empty());  // read, and passed by
+  EXPECT_TRUE(midi_feed::empty());  // read, and passed by
 }
 
 }  // namespace

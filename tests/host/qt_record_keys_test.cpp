@@ -4,7 +4,6 @@
 // with Escape, a key after it, and Escape to leave.
 #include <QKeyEvent>
 
-#include <deque>
 #include <vector>
 
 #include "console/key_buffer.h"
@@ -14,24 +13,13 @@
 #include "host/screen_text.h"
 #include "host/x68k_view.h"
 #include "qt_fixture.h"
+#include "qt_midi_feed.h"
 #include "record/record.h"
 #include "record/record_state.h"
 #include "support/core_env.h"
 
 namespace quil::test {
 namespace {
-
-std::deque<int> midi;  // what the MIDI device file gives
-int get() {
-  if (midi.empty()) return -1;
-  int b = midi.front();
-  midi.pop_front();
-  return b;
-}
-void none() {}
-void none_byte(int) {}
-void none_char(char) {}
-void none_request(const u8 *) {}
 
 struct key {
   bool down;
@@ -62,9 +50,8 @@ step tap(std::initializer_list<std::pair<int, const char *>> ks, Qt::KeyboardMod
 TEST(QtRecordKeys, SettingsAndATake) {
   qt_app();
   core_setup();
-  rcd_entries_register({none, none, none, none, none_byte, get, none_char, none_request});
+  midi_feed::install();
   XQuil_key_reset();
-  midi.clear();
   tbase = 48;
   mtempo = 120;
   beat1 = beat2 = 4;
@@ -94,7 +81,7 @@ TEST(QtRecordKeys, SettingsAndATake) {
   XQuil_core_active();
   ASSERT_TRUE(run_core_call([&] { result = real_record(); },
                             [&] {
-                              if (sent == steps.size() || !midi.empty() || !XQuil_core_idle())
+                              if (sent == steps.size() || !midi_feed::empty() || !XQuil_core_idle())
                                 return;
                               const step &s = steps[sent++];
                               for (const key &k : s.keys) {
@@ -102,7 +89,7 @@ TEST(QtRecordKeys, SettingsAndATake) {
                                             QString::fromUtf8(k.text));
                                 QApplication::sendEvent(view, &e);
                               }
-                              midi.insert(midi.end(), s.bytes.begin(), s.bytes.end());
+                              midi_feed::add(s.bytes);
                               XQuil_core_active();
                             }))
       << sent << "\n" << screen_text();
