@@ -240,17 +240,17 @@ void PrintTo(const metronome_case &c, std::ostream *os) { *os << c.name; }
 
 class RecordMetronome : public ::testing::TestWithParam<metronome_case> {};
 
-// Tempo 240, two beats a measure: the count-in's two measures and the one
-// measure taken last 1.5 s. The metronome plays in the first empty track on
+// Tempo 240, two eighths a measure: the count-in's two measures and the one
+// measure taken last 0.75 s. The metronome plays in the first empty track on
 // the channel of the configuration (16), its first beat accented; it is in
 // the play alone, never in the song.
 TEST_P(RecordMetronome, CountInAndTake) {
   const metronome_case &c = GetParam();
   rcp_builder b = song_of({});
-  b.tempo(240).beat(2, 4);
+  b.tempo(240).beat(2, 8);
   std::vector<std::string> steps = {"key s", "type 1", "key RET", "type 1", "key RET"};
   steps.insert(steps.end(), c.before.begin(), c.before.end());
-  steps.insert(steps.end(), {"key RET", "sleep 2000", "key a"});
+  steps.insert(steps.end(), {"key RET", "sleep 1300", "key a"});
   rec_run m(b, {{1, 'R'}}, steps);
   ASSERT_TRUE(m.clean()) << m.r.out;
   std::vector<std::string> ons;
@@ -260,7 +260,7 @@ TEST_P(RecordMetronome, CountInAndTake) {
   for (std::size_t i = 0; i < ons.size(); ++i) EXPECT_EQ(ons[i], i % 2 ? "9F 40 75" : "9F 40 7F") << i;
   EXPECT_EQ(m.saved(0), (events{{0xFE, 0, 0, 0}}));
   // Nothing played: the measure taken is an empty one.
-  EXPECT_EQ(m.saved(1), (events{{0, 96, 0, 0}, {0xFD, 0, 0, 0}, {0xFE, 0, 0, 0}}));
+  EXPECT_EQ(m.saved(1), (events{{0, 48, 0, 0}, {0xFD, 0, 0, 0}, {0xFE, 0, 0, 0}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Switch, RecordMetronome,
@@ -276,18 +276,18 @@ TEST(RecordPanel, TimeBaseZeroRefused) {
 }
 
 TEST(RecordTake, CountInRecordsNothing) {
-  // Tempo 40, one beat a measure: the count-in lasts three seconds.
+  // Tempo 80, one beat a measure: the count-in lasts 1.5 seconds (96 steps).
   rcp_builder b = song_of({});
-  b.tempo(40).beat(1, 4);
+  b.tempo(80).beat(1, 4);
   rec_run m(b, {{0, 'R'}},
-            {"key RET!", "midiin 90 3c 64 80 3c 00", "sleep 3500", "midiin 90 3e 64", "midiin 80 3e 00", "key ESC!",
+            {"key RET!", "midiin 90 3c 64 80 3c 00", "sleep 2000", "midiin 90 3e 64", "midiin 80 3e 00", "key ESC!",
              "key a"});
   ASSERT_TRUE(m.clean()) << m.r.out;
   EXPECT_EQ(m.row(1, 6).substr(0, 25), "  START             COUNT");
   std::string result = m.row(2, 7);
   ASSERT_GE(result.size(), 41u);
   int total = std::stoi(result.substr(32, 9));
-  EXPECT_LT(total, 48);  // the count-in's 96 steps are not counted
+  EXPECT_LT(total, 96);  // the count-in's 96 steps are not counted
   events n = notes_of(m.saved(0));
   ASSERT_EQ(n.size(), 1u);
   EXPECT_EQ(n[0][0], 62);
