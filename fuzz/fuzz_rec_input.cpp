@@ -40,7 +40,7 @@ void set_filter(const std::uint8_t *d) {
 void convert_all(const std::uint8_t *stream, int len, int other, int meas_len, bool ours) {
   static std::uint8_t out[OUT_SIZE];
   for (int ch : {0, other}) {
-    int n = quil::rec_convert(stream, len, ch, ch == 0, meas_len, out, OUT_SIZE);
+    int n = quil::proc_next(stream, len, ch, ch == 0, meas_len, out, OUT_SIZE);
     if (ours && n < 0) std::abort();  // the capture stream is always readable
     if (n > 0 && (n % 4 != 0 || out[n - 4] != 0xFE)) std::abort();
   }

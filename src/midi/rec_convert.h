@@ -12,6 +12,6 @@ namespace quil {
 // 240 and into measures of meas_len steps, each closed by a measure end.
 // The events, the end event included, go to out (cap bytes). Returns their
 // length; 0 when they do not fit cap; -1 when the stream cannot be read.
-int rec_convert(const u8 *stream, int len, int channel, bool exclusives, int meas_len, u8 *out, int cap);
+int proc_next(const u8 *stream, int len, int channel, bool exclusives, int meas_len, u8 *out, int cap);
 
 }  // namespace quil

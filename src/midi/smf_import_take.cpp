@@ -18,7 +18,7 @@ bool filtered(const smf_event &ev) { return filt_drops(ev.status, ev.d1); }
 
 }  // namespace
 
-int rec_convert(const u8 *stream, int len, int channel, bool exclusives, int meas_len, u8 *out, int cap) {
+int proc_next(const u8 *stream, int len, int channel, bool exclusives, int meas_len, u8 *out, int cap) {
   if (!stream || len <= 0 || meas_len <= 0 || channel < 0 || channel > 15) return -1;
   // Large (the track's events and the note tables): never on a stack.
   auto *s = static_cast<import_state *>(std::calloc(1, sizeof(import_state)));

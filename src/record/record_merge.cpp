@@ -121,7 +121,7 @@ void rec_conv(int tracks, const rec_take_info &k) {
     // its own channel, and a track without one records nothing.
     int ch = tracks == 1 ? rec_getch : mch[t] ? (mch[t] - 1) & 15 : -1;
     if (ch < 0) continue;
-    int n = rec_convert(dat2, k.len, ch, exclusives, k.meas_len, rcpbuf, TRACK_SIZE);
+    int n = proc_next(dat2, k.len, ch, exclusives, k.meas_len, rcpbuf, TRACK_SIZE);
     exclusives = false;
     if (n < 0) {
       msg("Invalid MIDI messages.");

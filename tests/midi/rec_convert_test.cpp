@@ -33,7 +33,7 @@ events convert(const std::vector<timed> &in, long long end, int channel, bool ex
     last = m.t;
   }
   rec_stream_end(&s, last, end);
-  int n = rec_convert(stream, s.len, channel, exclusives, meas_len, out, cap);
+  int n = proc_next(stream, s.len, channel, exclusives, meas_len, out, cap);
   if (result) *result = n;
   events e;
   for (int p = 0; p + 4 <= n; p += 4) e.push_back({out[p], out[p + 1], out[p + 2], out[p + 3]});
