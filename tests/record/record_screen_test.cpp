@@ -161,6 +161,18 @@ TEST(RecordTake, TwoTracksOnTwoChannels) {
   EXPECT_EQ(two[0][2], 80);
 }
 
+TEST(RecordTake, PortBChannelAndChannelOff) {
+  // Several recording tracks: B1 takes what comes on channel 1, a track
+  // whose channel is off takes nothing.
+  rec_run m(song_of({{0, 16, EMPTY}, {1, 0xFF, EMPTY}}), {{0, 'R'}, {1, 'R'}},
+            {"midiin 90 3c 64", "midiin 80 3c 00", "key ESC", "key a"});
+  ASSERT_TRUE(m.clean()) << m.r.out;
+  events one = notes_of(m.saved(0));
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0][0], 60);
+  EXPECT_EQ(m.saved(1), (events{{0xFE, 0, 0, 0}}));
+}
+
 struct merge_case {
   const char *name;
   char mode;
