@@ -56,7 +56,7 @@ struct rec_run {
   // the song to out. The screen of the open panel is screens[0]. The steps
   // of `before` run in the list before RETURN opens the panel.
   rec_run(const rcp_builder &b, const std::vector<mark> &marks, const std::vector<std::string> &steps,
-          const std::vector<std::string> &before = {}) {
+          const std::vector<std::string> &before = {}, std::vector<std::string> options = {}) {
     b.write(song);
     mkdir(d.file("home").c_str(), 0755);
     d.write("home/.quil2rc", "");
@@ -75,7 +75,8 @@ struct rec_run {
       if (show) s += "screen\n";
     }
     s += "midi\nkey ESC\nidle\nkey S\nfile " + out + "\nidle\n";
-    r = run_script(s, {song}, {"HOME=" + d.file("home")});
+    options.push_back(song);
+    r = run_script(s, options, {"HOME=" + d.file("home")});
     screens = screens_of(r.out);
   }
 

@@ -278,6 +278,20 @@ TEST_P(RecordMetronome, CountInAndTake) {
 INSTANTIATE_TEST_SUITE_P(Switch, RecordMetronome,
                          ::testing::Values(metronome_case{"on", {}, 6}, metronome_case{"off", {"key m"}, 0}));
 
+TEST(RecordTake, FullBufferEndsTheTake) {
+  // Tracks of 32 KB leave a capture buffer of about 64 KB: the third
+  // exclusive of 22,000 bytes does not fit. No track records, so the
+  // message of the full buffer stays on the message line.
+  std::vector<int> x = {0xF0};
+  x.insert(x.end(), 22000, 0x11);
+  x.push_back(0xF7);
+  std::string three = midi_bytes(x) + "\n" + midi_bytes(x) + "\n" + midi_bytes(x);
+  rec_run m(song_of({}), {}, {"midiin 90 3c 64", three, "!", "key a"}, {}, {"-M32"});
+  ASSERT_TRUE(m.clean()) << m.r.out;
+  EXPECT_EQ(m.row(1, 1), "Recording buffer is exhausted.");
+  EXPECT_EQ(m.row(1, 7).substr(0, 21), "  Recording finished.");
+}
+
 TEST(RecordPanel, TimeBaseZeroRefused) {
   rcp_builder b = song_of({});
   b.timebase(0);
