@@ -216,9 +216,13 @@ int real_record() {
   }
   int keep = scyp;
   int tracks = recording_tracks();
+  bool redraw = true;
   for (;;) {
-    frame();
-    if (tracks == 0) msg("Recording track is not specified.");
+    if (redraw) {
+      frame();
+      if (tracks == 0) msg("Recording track is not specified.");
+    }
+    redraw = true;
     int how = wait_start();
     if (how < 0) break;
     rec_take_info k{};
@@ -228,6 +232,8 @@ int real_record() {
     if (!rec_take(&k)) {
       // ESC in the count-in stops the song and leaves as ESC while waiting.
       if (k.left) break;
+      // The song could not be played: the message that says why stays.
+      redraw = false;
       continue;
     }
     put(43, ROW_RESULT, "Now Converting ... ");

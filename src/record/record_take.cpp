@@ -100,6 +100,12 @@ bool take_byte(run &r, int byte) {
   return true;
 }
 
+// Every track's metronome switch back on: the switches silence tracks of any
+// later play.
+void metronome_on() {
+  for (u8 &m : rcd->rec_metronome) __atomic_store_n(&m, 0, __ATOMIC_RELAXED);
+}
+
 void set_metronome(run &r) {
   rec_met_off = !rec_met_off;
   if (r.met >= 0) __atomic_store_n(&rcd->rec_metronome[r.met], rec_met_off ? 1 : 0, __ATOMIC_RELAXED);
@@ -231,7 +237,10 @@ bool rec_take(rec_take_info *k) {
   r.lead = countstart(&p);
   // The player has just started: its song step 0 is now.
   u64 start = midi_now();
-  if (r.lead < 0) return false;
+  if (r.lead < 0) {
+    metronome_on();  // a later play of that track must sound
+    return false;
+  }
   r.met = p.met;
   r.end = r.lead + static_cast<long long>(measures) * k->meas_len;
   rec_clock_init(&s_clock, data_adr, rcd->data_len, tbase, mtempo);
@@ -239,7 +248,7 @@ bool rec_take(rec_take_info *k) {
   bool counted = !(k->from_key && rec_start == 1) || count_in(r);
   long long reached = counted ? capture(r) : 0;
   rcd_entry.stop_entry();
-  for (u8 &m : rcd->rec_metronome) __atomic_store_n(&m, 0, __ATOMIC_RELAXED);
+  metronome_on();
   rec_clock_free(&s_clock);
   if (!counted) {
     k->left = true;

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "console/key_buffer.h"
+#include "console/screen.h"
 #include "core/settings.h"
+#include "core/message.h"
 #include "core/song_store.h"
 #include "core/work_area.h"
 #include "host/screen_text.h"
@@ -17,6 +19,7 @@
 #include "record/record.h"
 #include "record/record_state.h"
 #include "support/core_env.h"
+#include "ui/message_line.h"
 
 namespace quil::test {
 namespace {
@@ -45,6 +48,25 @@ step tap(std::initializer_list<std::pair<int, const char *>> ks, Qt::KeyboardMod
   }
   if (m == SHIFT) s.keys.push_back({false, Qt::Key_Shift, NONE, ""});
   return s;
+}
+
+// Runs the panel, each step taken when the core waits with no input left;
+// seen gets the screen before each step.
+bool drive(X68kView *view, const std::vector<step> &steps, int *result, std::vector<std::string> *seen) {
+  XQuil_core_active();
+  return run_core_call([&] { *result = real_record(); },
+                       [&] {
+                         if (seen->size() == steps.size() || !midi_feed::empty() || !XQuil_core_idle()) return;
+                         const step &s = steps[seen->size()];
+                         seen->push_back(screen_text());
+                         for (const key &k : s.keys) {
+                           QKeyEvent e(k.down ? QEvent::KeyPress : QEvent::KeyRelease, k.qt_key, k.mods,
+                                       QString::fromUtf8(k.text));
+                           QApplication::sendEvent(view, &e);
+                         }
+                         midi_feed::add(s.bytes);
+                         XQuil_core_active();
+                       });
 }
 
 TEST(QtRecordKeys, SettingsAndATake) {
@@ -76,23 +98,9 @@ TEST(QtRecordKeys, SettingsAndATake) {
       tap({{Qt::Key_A, "a"}}),
       tap({{Qt::Key_Escape, "\x1b"}}),
   };
-  std::size_t sent = 0;
   int result = -1;
-  XQuil_core_active();
-  ASSERT_TRUE(run_core_call([&] { result = real_record(); },
-                            [&] {
-                              if (sent == steps.size() || !midi_feed::empty() || !XQuil_core_idle())
-                                return;
-                              const step &s = steps[sent++];
-                              for (const key &k : s.keys) {
-                                QKeyEvent e(k.down ? QEvent::KeyPress : QEvent::KeyRelease, k.qt_key, k.mods,
-                                            QString::fromUtf8(k.text));
-                                QApplication::sendEvent(view, &e);
-                              }
-                              midi_feed::add(s.bytes);
-                              XQuil_core_active();
-                            }))
-      << sent << "\n" << screen_text();
+  std::vector<std::string> seen;
+  ASSERT_TRUE(drive(view, steps, &result, &seen)) << seen.size() << "\n" << screen_text();
   EXPECT_EQ(result, 0);
   EXPECT_EQ(rec_getch, 6);
   EXPECT_EQ(rec_putmd, 0);
@@ -114,6 +122,37 @@ TEST(QtRecordKeys, SettingsAndATake) {
   rec_putmd = 1;
   rec_start = 1;
   rec_end = REC_MEAS_MAX;
+  delete view;
+}
+
+TEST(QtRecordKeys, APlayThatCannotStartKeepsItsMessage) {
+  qt_app();
+  core_setup();
+  midi_feed::install();
+  XQuil_key_reset();
+  tbase = 48;
+  mtempo = 120;
+  beat1 = beat2 = 4;
+  trmod[0] = 3;
+  int size = rcd->data_size;
+  rcd->data_size = SONG_HEADER;  // no image fits
+  message_line_install();        // messages drawn on row 1, as in the program
+  int keep_window = iswindowopened;
+  iswindowopened = 1;
+  auto *view = new X68kView(1);
+  view->show();
+  int result = -1;
+  std::vector<std::string> seen;
+  bool ended = drive(view, {tap({{Qt::Key_Return, "\r"}}), tap({{Qt::Key_Escape, "\x1b"}})}, &result, &seen);
+  rcd->data_size = size;
+  message_sink_install(nullptr);
+  iswindowopened = keep_window;
+  ASSERT_TRUE(ended) << screen_text();
+  EXPECT_EQ(result, 0);
+  ASSERT_EQ(seen.size(), 2u);
+  // After RETURN: the message, and the panel waiting again.
+  EXPECT_NE(seen[1].find("Too small RCD buffer."), std::string::npos) << seen[1];
+  EXPECT_NE(seen[1].find("Waiting for Recording ..."), std::string::npos) << seen[1];
   delete view;
 }
 
