@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/config_tables.h"
+#include "core/record_filter.h"
 #include "midi/rec_convert.h"
 #include "midi/rec_input.h"
 
@@ -26,13 +27,13 @@ quil::rec_parser parser;
 void set_filter(const std::uint8_t *d) {
   quil::filt_init();
   int bits = d[0] | d[1] << 8;
-  for (int row = 0; row < quil::FILT_ROWS; ++row) quil::rfilt[4 * row] = (bits >> row) & 1;
-  quil::rfilt[4 * quil::FILT_SHIFT + 1] = d[2];
-  quil::rfilt[4 * quil::FILT_VELOCITY + 1] = d[3];
-  quil::rfilt[4 * quil::FILT_KEYS + 1] = d[4];
-  quil::rfilt[4 * quil::FILT_KEYS + 2] = d[5];
-  quil::rfilt[quil::FILT_PAIRS] = d[6];
-  quil::rfilt[quil::FILT_PAIRS + 1] = d[7];
+  for (int row = 0; row < quil::FILTER_ROWS; ++row) quil::rfilt[4 * row] = (bits >> row) & 1;
+  quil::rfilt[4 * quil::FILTER_SHIFT + 1] = d[2];
+  quil::rfilt[4 * quil::FILTER_VELOCITY + 1] = d[3];
+  quil::rfilt[4 * quil::FILTER_KEYS + 1] = d[4];
+  quil::rfilt[4 * quil::FILTER_KEYS + 2] = d[5];
+  quil::rfilt[quil::FILTER_PAIRS] = d[6];
+  quil::rfilt[quil::FILTER_PAIRS + 1] = d[7];
 }
 
 // Two channels' events (0, with the exclusives, and another): readable,

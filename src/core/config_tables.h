@@ -80,18 +80,6 @@ void user_exc_init();
 void user_exc_init2(int n);
 void stgt_init();
 void stgt_init2(int i);
-
-// The recording filter rfilt: row k's switch at 4 k (1 on: the row's kind
-// is dropped, or its value applies); the key range's highest and lowest key
-// at bytes 1 and 2 of its row, the key shift as 128 + semitones and the
-// velocity at byte 1 of theirs; from byte 64 one controller pair (from, to;
-// 0x80 none) per row.
-enum : int {
-  FILT_PROGRAM, FILT_BEND, FILT_CH_PRESS, FILT_POLY_PRESS, FILT_HOLD, FILT_MODULATION,
-  FILT_VOLUME, FILT_EXPRESSION, FILT_ALL_OFF, FILT_CONTROL, FILT_EXCLUSIVE, FILT_KEYS,
-  FILT_SHIFT, FILT_VELOCITY, FILT_ROWS,
-};
-constexpr int FILT_PAIRS = 64;
 void tim_name_read();
 
 // The name of tone number n (0-511 direct, above that from the tone lists),

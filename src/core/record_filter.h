@@ -7,7 +7,13 @@ namespace quil {
 
 // Filter rows 0-13; entry k (4 bytes from 4k) belongs to row k.
 constexpr int FILTER_ROWS = 14;
-enum : int { FILTER_KEYS = 11, FILTER_SHIFT = 12, FILTER_VELOCITY = 13 };
+enum : int {
+  // Rows whose switch drops a kind of message from a recording.
+  FILTER_PROGRAM, FILTER_BEND, FILTER_CH_PRESS, FILTER_POLY_PRESS, FILTER_HOLD, FILTER_MODULATION,
+  FILTER_VOLUME, FILTER_EXPRESSION, FILTER_ALL_OFF, FILTER_CONTROL, FILTER_EXCLUSIVE,
+  // Rows whose switch applies their values.
+  FILTER_KEYS = 11, FILTER_SHIFT = 12, FILTER_VELOCITY = 13
+};
 constexpr int FILTER_PAIRS = 64;  // the controller pairs, one entry per row
 constexpr int CTRL_NONE = 0x80;   // a pair's number when none is converted
 constexpr int SHIFT_ZERO = 128;   // the stored transposition of 0 semitones

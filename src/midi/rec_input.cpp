@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/config_tables.h"
+#include "core/record_filter.h"
 
 namespace quil {
 
@@ -29,12 +30,12 @@ int filter_value(int row) { return rfilt[4 * row + 1]; }
 // The filter row of a controller number.
 int control_row(int c) {
   switch (c) {
-    case 64: return FILT_HOLD;
-    case 1: return FILT_MODULATION;
-    case 7: return FILT_VOLUME;
-    case 11: return FILT_EXPRESSION;
-    case 123: return FILT_ALL_OFF;
-    default: return FILT_CONTROL;
+    case 64: return FILTER_HOLD;
+    case 1: return FILTER_MODULATION;
+    case 7: return FILTER_VOLUME;
+    case 11: return FILTER_EXPRESSION;
+    case 123: return FILTER_ALL_OFF;
+    default: return FILTER_CONTROL;
   }
 }
 
@@ -147,18 +148,18 @@ int rec_parse(rec_parser *p, int byte, const u8 **msg, int *len) {
 bool filt_change(u8 *m, int len) {
   if (len < 2) return false;
   int kind = m[0] & 0xF0;
-  if (on(FILT_SHIFT) && (kind == 0x80 || kind == 0x90 || kind == 0xA0)) {
-    int n = m[1] + filter_value(FILT_SHIFT) - 128;
+  if (on(FILTER_SHIFT) && (kind == 0x80 || kind == 0x90 || kind == 0xA0)) {
+    int n = m[1] + filter_value(FILTER_SHIFT) - 128;
     if (n < 0 || n > 127) return false;
     m[1] = static_cast<u8>(n);
   }
-  if (on(FILT_VELOCITY) && kind == 0x90 && len == 3 && m[2] > 0) {
-    int v = filter_value(FILT_VELOCITY);
+  if (on(FILTER_VELOCITY) && kind == 0x90 && len == 3 && m[2] > 0) {
+    int v = filter_value(FILTER_VELOCITY);
     m[2] = static_cast<u8>(v < 1 ? 1 : v > 127 ? 127 : v);
   }
   if (kind == 0xB0) {
-    for (int k = 0; k < FILT_ROWS; ++k) {
-      int from = rfilt[FILT_PAIRS + 4 * k], to = rfilt[FILT_PAIRS + 4 * k + 1];
+    for (int k = 0; k < FILTER_ROWS; ++k) {
+      int from = rfilt[FILTER_PAIRS + 4 * k], to = rfilt[FILTER_PAIRS + 4 * k + 1];
       if (from > 127 || to > 127 || from == to || m[1] != from) continue;
       m[1] = static_cast<u8>(to);
       break;
@@ -168,16 +169,16 @@ bool filt_change(u8 *m, int len) {
 }
 
 bool filt_drops(int status, int d1) {
-  if (status == 0xF0 || status == 0xF7) return on(FILT_EXCLUSIVE);
+  if (status == 0xF0 || status == 0xF7) return on(FILTER_EXCLUSIVE);
   switch (status & 0xF0) {
     case 0x80:
     case 0x90:
-      return on(FILT_KEYS) && (d1 > rfilt[4 * FILT_KEYS + 1] || d1 < rfilt[4 * FILT_KEYS + 2]);
-    case 0xA0: return on(FILT_POLY_PRESS);
+      return on(FILTER_KEYS) && (d1 > rfilt[4 * FILTER_KEYS + 1] || d1 < rfilt[4 * FILTER_KEYS + 2]);
+    case 0xA0: return on(FILTER_POLY_PRESS);
     case 0xB0: return on(control_row(d1));
-    case 0xC0: return on(FILT_PROGRAM);
-    case 0xD0: return on(FILT_CH_PRESS);
-    case 0xE0: return on(FILT_BEND);
+    case 0xC0: return on(FILTER_PROGRAM);
+    case 0xD0: return on(FILTER_CH_PRESS);
+    case 0xE0: return on(FILTER_BEND);
     default: return false;
   }
 }

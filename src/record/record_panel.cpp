@@ -15,6 +15,7 @@
 #include "play/countstart.h"
 #include "record/record.h"
 #include "record/record_state.h"
+#include "special/rec_filter.h"
 #include "ui/toolkit_format.h"
 #include "ui/toolkit_input.h"
 #include "ui/toolkit_keys.h"
@@ -31,6 +32,7 @@ namespace {
 
 constexpr int PAGE = 512;  // the lower screen's graphics page
 constexpr int COL = 2;     // first column of the panel's lines
+const char *const WAITING = "Waiting for Recording ...";
 
 // What a key does while the panel waits.
 enum wait_result { W_NONE, W_KEY_START, W_LEAVE };
@@ -55,6 +57,19 @@ void frame() {
   std::snprintf(text + std::strlen(text), sizeof text - std::strlen(text), "%s", fstr(beat2, 2));
   put(35, ROW_RANGE, text);
   rec_buffer_disp(0);
+}
+
+int recording_tracks() {
+  int n = 0;
+  for (int t = 0; t < TRACKS; ++t)
+    if (trmod[t] & 2) ++n;
+  return n;
+}
+
+// The panel with the notice of a missing recording track.
+void panel() {
+  frame();
+  if (recording_tracks() == 0) msg("Recording track is not specified.");
 }
 
 // "RECORDING MIDI CH.=" until 1-16 or ESC.
@@ -127,8 +142,13 @@ wait_result wait_key(int code) {
       rec_ch_disp();
       break;
     case 'F':
-      // The record filter screen (rec_filter) is not built yet: F does
-      // nothing until it is.
+      // The filter screen draws over the panel and clears only its own
+      // area; the panel is drawn again, and what was played meanwhile starts
+      // nothing.
+      rec_filter(1);
+      panel();
+      rec_state(WAITING);
+      midi_clr();
       break;
     case 'S': rec_meas_change(); break;
     default: break;
@@ -139,7 +159,7 @@ wait_result wait_key(int code) {
 // Waits for a start. Returns -1 to leave, 0 for a start by key, or the
 // status byte of a start by MIDI (0x80-0xF6, or 0xFA).
 int wait_start() {
-  rec_state("Waiting for Recording ...");
+  rec_state(WAITING);
   midi_clr();
   for (;;) {
     int b = rcd_entry.get_entry ? rcd_entry.get_entry() : -1;
@@ -154,13 +174,6 @@ int wait_start() {
     if (r == W_LEAVE) return -1;
     if (r == W_KEY_START) return 0;
   }
-}
-
-int recording_tracks() {
-  int n = 0;
-  for (int t = 0; t < TRACKS; ++t)
-    if (trmod[t] & 2) ++n;
-  return n;
 }
 
 }  // namespace
@@ -218,10 +231,7 @@ int real_record() {
   int tracks = recording_tracks();
   bool redraw = true;
   for (;;) {
-    if (redraw) {
-      frame();
-      if (tracks == 0) msg("Recording track is not specified.");
-    }
+    if (redraw) panel();
     redraw = true;
     int how = wait_start();
     if (how < 0) break;

@@ -1,7 +1,8 @@
 // The recording panel takes real Qt key events on the screen view: the
 // settings keys in both cases (the channel and the range typed into their
-// fields), a take started by MIDI with the ratio keys during it, ended
-// with Escape, a key after it, and Escape to leave.
+// fields, the filter opened and left), a take started by MIDI with the
+// ratio keys during it, ended with Escape, a key after it, and Escape to
+// leave; and a play that cannot start.
 #include <QKeyEvent>
 
 #include <vector>
@@ -85,6 +86,8 @@ TEST(QtRecordKeys, SettingsAndATake) {
       tap({{Qt::Key_O, "o"}}),
       tap({{Qt::Key_Y, "Y"}}, SHIFT),
       tap({{Qt::Key_Y, "y"}}),
+      tap({{Qt::Key_F, "F"}}, SHIFT),  // the recording filter, left at once
+      tap({{Qt::Key_Escape, "\x1b"}}),
       tap({{Qt::Key_S, "S"}}, SHIFT),
       tap({{Qt::Key_3, "3"}, {Qt::Key_Return, "\r"}, {Qt::Key_3, "3"}, {Qt::Key_Return, "\r"}}),
       {{}, {0x96, 0x40, 0x50}},  // channel 7: the recording channel

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/config_tables.h"
+#include "core/record_filter.h"
 #include "midi/rec_convert.h"
 #include "midi/rec_input.h"
 
@@ -111,7 +112,7 @@ TEST_P(RecConvertDrops, SwitchedOffKinds) {
   filt_init();
   events kept = convert(in, 48, 0, true, 48);
   rfilt[4 * c.row] = 1;
-  if (c.row == FILT_KEYS) rfilt[4 * FILT_KEYS + 1] = 127, rfilt[4 * FILT_KEYS + 2] = 62;
+  if (c.row == FILTER_KEYS) rfilt[4 * FILTER_KEYS + 1] = 127, rfilt[4 * FILTER_KEYS + 2] = 62;
   events dropped = convert(in, 48, 0, true, 48);
   filt_init();
   EXPECT_NE(kept, dropped) << c.name;
@@ -121,26 +122,26 @@ TEST_P(RecConvertDrops, SwitchedOffKinds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, RecConvertDrops,
-    ::testing::Values(drop_case{"program", FILT_PROGRAM, 0, {0xC0, 5}},
-                      drop_case{"bend", FILT_BEND, 0, {0xE0, 0, 70}},
-                      drop_case{"channel pressure", FILT_CH_PRESS, 0, {0xD0, 5}},
-                      drop_case{"poly pressure", FILT_POLY_PRESS, 0, {0xA0, 64, 5}},
-                      drop_case{"hold", FILT_HOLD, 0, {0xB0, 64, 127}},
-                      drop_case{"modulation", FILT_MODULATION, 0, {0xB0, 1, 127}},
-                      drop_case{"volume", FILT_VOLUME, 0, {0xB0, 7, 127}},
-                      drop_case{"expression", FILT_EXPRESSION, 0, {0xB0, 11, 127}},
-                      drop_case{"all notes off", FILT_ALL_OFF, 0, {0xB0, 123, 0}},
-                      drop_case{"controller", FILT_CONTROL, 0, {0xB0, 10, 0}},
-                      drop_case{"exclusive", FILT_EXCLUSIVE, 0, {0xF0, 0x7E, 0xF7}},
-                      drop_case{"below the key range", FILT_KEYS, 0, {0x90, 50, 100}}));
+    ::testing::Values(drop_case{"program", FILTER_PROGRAM, 0, {0xC0, 5}},
+                      drop_case{"bend", FILTER_BEND, 0, {0xE0, 0, 70}},
+                      drop_case{"channel pressure", FILTER_CH_PRESS, 0, {0xD0, 5}},
+                      drop_case{"poly pressure", FILTER_POLY_PRESS, 0, {0xA0, 64, 5}},
+                      drop_case{"hold", FILTER_HOLD, 0, {0xB0, 64, 127}},
+                      drop_case{"modulation", FILTER_MODULATION, 0, {0xB0, 1, 127}},
+                      drop_case{"volume", FILTER_VOLUME, 0, {0xB0, 7, 127}},
+                      drop_case{"expression", FILTER_EXPRESSION, 0, {0xB0, 11, 127}},
+                      drop_case{"all notes off", FILTER_ALL_OFF, 0, {0xB0, 123, 0}},
+                      drop_case{"controller", FILTER_CONTROL, 0, {0xB0, 10, 0}},
+                      drop_case{"exclusive", FILTER_EXCLUSIVE, 0, {0xF0, 0x7E, 0xF7}},
+                      drop_case{"below the key range", FILTER_KEYS, 0, {0x90, 50, 100}}));
 
 TEST(RecConvert, DroppedNoteKeepsTheOthersGates) {
   // Note 50 lies outside the key range; note 60, struck after it, still
   // gets its own gate.
   filt_init();
-  rfilt[4 * FILT_KEYS] = 1;
-  rfilt[4 * FILT_KEYS + 1] = 72;
-  rfilt[4 * FILT_KEYS + 2] = 60;
+  rfilt[4 * FILTER_KEYS] = 1;
+  rfilt[4 * FILTER_KEYS + 1] = 72;
+  rfilt[4 * FILTER_KEYS + 2] = 60;
   events e = convert({{0, {0x90, 50, 100}}, {10, {0x90, 60, 90}}, {30, {0x80, 60, 0}}, {100, {0x80, 50, 0}}}, 192,
                      0, false, 192);
   filt_init();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/config_tables.h"
+#include "core/record_filter.h"
 #include "midi/rec_input.h"
 
 namespace quil {
@@ -121,45 +122,45 @@ TEST_P(RecFilter, ChangeAndDrop) {
 
 constexpr int SW(int row) { return 4 * row; }
 constexpr int VAL(int row) { return 4 * row + 1; }
-constexpr int PAIR(int k) { return FILT_PAIRS + 4 * k; }
+constexpr int PAIR(int k) { return FILTER_PAIRS + 4 * k; }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, RecFilter,
     ::testing::Values(
         filter_case{"defaults keep everything", {}, {0x90, 60, 100}, true, {0x90, 60, 100}, false},
-        filter_case{"key shift up", {{SW(FILT_SHIFT), 1}, {VAL(FILT_SHIFT), 140}}, {0x91, 60, 100}, true, {0x91, 72, 100}, false},
-        filter_case{"key shift on note-off", {{SW(FILT_SHIFT), 1}, {VAL(FILT_SHIFT), 116}}, {0x80, 60, 0}, true, {0x80, 48, 0}, false},
-        filter_case{"key shift on poly pressure", {{SW(FILT_SHIFT), 1}, {VAL(FILT_SHIFT), 130}}, {0xA0, 60, 9}, true, {0xA0, 62, 9}, false},
-        filter_case{"shifted past 127", {{SW(FILT_SHIFT), 1}, {VAL(FILT_SHIFT), 140}}, {0x90, 120, 100}, false, {}, false},
-        filter_case{"shifted below 0", {{SW(FILT_SHIFT), 1}, {VAL(FILT_SHIFT), 116}}, {0x80, 5, 0}, false, {}, false},
-        filter_case{"key shift switched off", {{VAL(FILT_SHIFT), 140}}, {0x90, 120, 100}, true, {0x90, 120, 100}, false},
-        filter_case{"velocity", {{SW(FILT_VELOCITY), 1}, {VAL(FILT_VELOCITY), 64}}, {0x90, 60, 100}, true, {0x90, 60, 64}, false},
-        filter_case{"velocity 0 counts as 1", {{SW(FILT_VELOCITY), 1}, {VAL(FILT_VELOCITY), 0}}, {0x90, 60, 100}, true, {0x90, 60, 1}, false},
-        filter_case{"velocity leaves a note-off", {{SW(FILT_VELOCITY), 1}, {VAL(FILT_VELOCITY), 64}}, {0x90, 60, 0}, true, {0x90, 60, 0}, false},
+        filter_case{"key shift up", {{SW(FILTER_SHIFT), 1}, {VAL(FILTER_SHIFT), 140}}, {0x91, 60, 100}, true, {0x91, 72, 100}, false},
+        filter_case{"key shift on note-off", {{SW(FILTER_SHIFT), 1}, {VAL(FILTER_SHIFT), 116}}, {0x80, 60, 0}, true, {0x80, 48, 0}, false},
+        filter_case{"key shift on poly pressure", {{SW(FILTER_SHIFT), 1}, {VAL(FILTER_SHIFT), 130}}, {0xA0, 60, 9}, true, {0xA0, 62, 9}, false},
+        filter_case{"shifted past 127", {{SW(FILTER_SHIFT), 1}, {VAL(FILTER_SHIFT), 140}}, {0x90, 120, 100}, false, {}, false},
+        filter_case{"shifted below 0", {{SW(FILTER_SHIFT), 1}, {VAL(FILTER_SHIFT), 116}}, {0x80, 5, 0}, false, {}, false},
+        filter_case{"key shift switched off", {{VAL(FILTER_SHIFT), 140}}, {0x90, 120, 100}, true, {0x90, 120, 100}, false},
+        filter_case{"velocity", {{SW(FILTER_VELOCITY), 1}, {VAL(FILTER_VELOCITY), 64}}, {0x90, 60, 100}, true, {0x90, 60, 64}, false},
+        filter_case{"velocity 0 counts as 1", {{SW(FILTER_VELOCITY), 1}, {VAL(FILTER_VELOCITY), 0}}, {0x90, 60, 100}, true, {0x90, 60, 1}, false},
+        filter_case{"velocity leaves a note-off", {{SW(FILTER_VELOCITY), 1}, {VAL(FILTER_VELOCITY), 64}}, {0x90, 60, 0}, true, {0x90, 60, 0}, false},
         filter_case{"controller pair", {{PAIR(3), 1}, {PAIR(3) + 1, 11}}, {0xB0, 1, 50}, true, {0xB0, 11, 50}, false},
         filter_case{"equal pair ignored", {{PAIR(0), 7}, {PAIR(0) + 1, 7}, {PAIR(1), 7}, {PAIR(1) + 1, 10}}, {0xB0, 7, 50}, true, {0xB0, 10, 50}, false},
         filter_case{"pair above 127 ignored", {{PAIR(0), 7}, {PAIR(0) + 1, 0x80}}, {0xB0, 7, 50}, true, {0xB0, 7, 50}, false},
-        filter_case{"pair then its row's switch", {{PAIR(0), 1}, {PAIR(0) + 1, 7}, {SW(FILT_VOLUME), 1}}, {0xB0, 1, 50}, true, {0xB0, 7, 50}, true},
-        filter_case{"program", {{SW(FILT_PROGRAM), 1}}, {0xC0, 5}, true, {0xC0, 5}, true},
-        filter_case{"bend", {{SW(FILT_BEND), 1}}, {0xE0, 0, 64}, true, {0xE0, 0, 64}, true},
-        filter_case{"channel pressure", {{SW(FILT_CH_PRESS), 1}}, {0xD0, 5}, true, {0xD0, 5}, true},
-        filter_case{"poly pressure", {{SW(FILT_POLY_PRESS), 1}}, {0xA0, 5, 6}, true, {0xA0, 5, 6}, true},
-        filter_case{"hold", {{SW(FILT_HOLD), 1}}, {0xB0, 64, 127}, true, {0xB0, 64, 127}, true},
-        filter_case{"hold leaves modulation", {{SW(FILT_HOLD), 1}}, {0xB0, 1, 127}, true, {0xB0, 1, 127}, false},
-        filter_case{"modulation", {{SW(FILT_MODULATION), 1}}, {0xB0, 1, 127}, true, {0xB0, 1, 127}, true},
-        filter_case{"volume", {{SW(FILT_VOLUME), 1}}, {0xB0, 7, 127}, true, {0xB0, 7, 127}, true},
-        filter_case{"expression", {{SW(FILT_EXPRESSION), 1}}, {0xB0, 11, 127}, true, {0xB0, 11, 127}, true},
-        filter_case{"all notes off", {{SW(FILT_ALL_OFF), 1}}, {0xB0, 123, 0}, true, {0xB0, 123, 0}, true},
-        filter_case{"other controllers", {{SW(FILT_CONTROL), 1}}, {0xB0, 10, 0}, true, {0xB0, 10, 0}, true},
-        filter_case{"other controllers leave volume", {{SW(FILT_CONTROL), 1}}, {0xB0, 7, 0}, true, {0xB0, 7, 0}, false},
-        filter_case{"key range keeps its ends", {{SW(FILT_KEYS), 1}, {VAL(FILT_KEYS), 72}, {VAL(FILT_KEYS) + 1, 48}}, {0x90, 72, 1}, true, {0x90, 72, 1}, false},
-        filter_case{"above the key range", {{SW(FILT_KEYS), 1}, {VAL(FILT_KEYS), 72}, {VAL(FILT_KEYS) + 1, 48}}, {0x90, 73, 1}, true, {0x90, 73, 1}, true},
-        filter_case{"below the key range", {{SW(FILT_KEYS), 1}, {VAL(FILT_KEYS), 72}, {VAL(FILT_KEYS) + 1, 48}}, {0x80, 47, 0}, true, {0x80, 47, 0}, true}));
+        filter_case{"pair then its row's switch", {{PAIR(0), 1}, {PAIR(0) + 1, 7}, {SW(FILTER_VOLUME), 1}}, {0xB0, 1, 50}, true, {0xB0, 7, 50}, true},
+        filter_case{"program", {{SW(FILTER_PROGRAM), 1}}, {0xC0, 5}, true, {0xC0, 5}, true},
+        filter_case{"bend", {{SW(FILTER_BEND), 1}}, {0xE0, 0, 64}, true, {0xE0, 0, 64}, true},
+        filter_case{"channel pressure", {{SW(FILTER_CH_PRESS), 1}}, {0xD0, 5}, true, {0xD0, 5}, true},
+        filter_case{"poly pressure", {{SW(FILTER_POLY_PRESS), 1}}, {0xA0, 5, 6}, true, {0xA0, 5, 6}, true},
+        filter_case{"hold", {{SW(FILTER_HOLD), 1}}, {0xB0, 64, 127}, true, {0xB0, 64, 127}, true},
+        filter_case{"hold leaves modulation", {{SW(FILTER_HOLD), 1}}, {0xB0, 1, 127}, true, {0xB0, 1, 127}, false},
+        filter_case{"modulation", {{SW(FILTER_MODULATION), 1}}, {0xB0, 1, 127}, true, {0xB0, 1, 127}, true},
+        filter_case{"volume", {{SW(FILTER_VOLUME), 1}}, {0xB0, 7, 127}, true, {0xB0, 7, 127}, true},
+        filter_case{"expression", {{SW(FILTER_EXPRESSION), 1}}, {0xB0, 11, 127}, true, {0xB0, 11, 127}, true},
+        filter_case{"all notes off", {{SW(FILTER_ALL_OFF), 1}}, {0xB0, 123, 0}, true, {0xB0, 123, 0}, true},
+        filter_case{"other controllers", {{SW(FILTER_CONTROL), 1}}, {0xB0, 10, 0}, true, {0xB0, 10, 0}, true},
+        filter_case{"other controllers leave volume", {{SW(FILTER_CONTROL), 1}}, {0xB0, 7, 0}, true, {0xB0, 7, 0}, false},
+        filter_case{"key range keeps its ends", {{SW(FILTER_KEYS), 1}, {VAL(FILTER_KEYS), 72}, {VAL(FILTER_KEYS) + 1, 48}}, {0x90, 72, 1}, true, {0x90, 72, 1}, false},
+        filter_case{"above the key range", {{SW(FILTER_KEYS), 1}, {VAL(FILTER_KEYS), 72}, {VAL(FILTER_KEYS) + 1, 48}}, {0x90, 73, 1}, true, {0x90, 73, 1}, true},
+        filter_case{"below the key range", {{SW(FILTER_KEYS), 1}, {VAL(FILTER_KEYS), 72}, {VAL(FILTER_KEYS) + 1, 48}}, {0x80, 47, 0}, true, {0x80, 47, 0}, true}));
 
 TEST(RecFilter, Exclusives) {
   filt_init();
   EXPECT_FALSE(filt_drops(0xF0, 0));
-  rfilt[SW(FILT_EXCLUSIVE)] = 1;
+  rfilt[SW(FILTER_EXCLUSIVE)] = 1;
   EXPECT_TRUE(filt_drops(0xF0, 0));
   EXPECT_FALSE(filt_drops(0x90, 60));
   filt_init();
@@ -173,10 +174,10 @@ TEST(RecFilter, Defaults) {
     EXPECT_EQ(rfilt[4 * k], 0x80) << k;
     EXPECT_EQ(rfilt[4 * k + 1], 0x80) << k;
   }
-  EXPECT_EQ(rfilt[VAL(FILT_KEYS)], 127);
-  EXPECT_EQ(rfilt[VAL(FILT_KEYS) + 1], 0);
-  EXPECT_EQ(rfilt[VAL(FILT_SHIFT)], 128);
-  EXPECT_EQ(rfilt[VAL(FILT_VELOCITY)], 127);
+  EXPECT_EQ(rfilt[VAL(FILTER_KEYS)], 127);
+  EXPECT_EQ(rfilt[VAL(FILTER_KEYS) + 1], 0);
+  EXPECT_EQ(rfilt[VAL(FILTER_SHIFT)], 128);
+  EXPECT_EQ(rfilt[VAL(FILTER_VELOCITY)], 127);
 }
 
 // The stream's bytes as hex.

@@ -76,8 +76,28 @@ INSTANTIATE_TEST_SUITE_P(
                  "  RECORD MEAS:   1- 999   TEMPO:120   BEAT: 4 / 4       Used Buffer:  0%"},
         key_case{"ESC at the start keeps the range", {"key s", "type 5", "key ESC"}, 5,
                  "  RECORD MEAS:   1- 999   TEMPO:120   BEAT: 4 / 4       Used Buffer:  0%"},
-        // The record filter screen is not there yet: F changes nothing.
-        key_case{"filter", {"key f"}, 6, "  Waiting for Recording ..."}));
+        key_case{"filter left", {"key f", "key ESC"}, 6, "  Waiting for Recording ..."},
+        key_case{"filter left, upper case", {"key F", "key ESC"}, 4, status_row(" 1", "THRU", "ON  ", "INT")}));
+
+TEST(RecordPanel, FilterScreenAndItsTransposition) {
+  // F opens the recording filter over the panel; a key shift of +12 set
+  // there moves the notes of the next take.
+  rec_run m(song_of({}), {{0, 'R'}},
+            {"key f!", "key UP", "key UP", "key RET", "type 12", "key RET!", "key ESC!", "midiin 90 3c 64",
+             "midiin 80 3c 00", "key ESC", "key a"});
+  ASSERT_TRUE(m.clean()) << m.r.out;
+  bool shown = false;
+  for (const std::string &row : m.at(1)) shown = shown || row.find(" RECORD FILTER") != std::string::npos;
+  EXPECT_TRUE(shown);
+  bool set = false;
+  for (const std::string &row : m.at(2)) set = set || row.find("KEY SHIFT   : 12 : ON") != std::string::npos;
+  EXPECT_TRUE(set);
+  EXPECT_EQ(m.row(3, 2), " REALTIME RECORDING");
+  EXPECT_EQ(m.row(3, 6), "  Waiting for Recording ...");
+  events n = notes_of(m.saved(0));
+  ASSERT_EQ(n.size(), 1u);
+  EXPECT_EQ(n[0][0], 72);
+}
 
 TEST(RecordPanel, NoMetronomeWithoutAnEmptyTrack) {
   rcp_builder b(36, 36);
