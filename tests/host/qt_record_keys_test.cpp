@@ -70,7 +70,8 @@ bool drive(X68kView *view, const std::vector<step> &steps, int *result, std::vec
                        });
 }
 
-TEST(QtRecordKeys, SettingsAndATake) {
+// An empty song at time base 48, tempo 120, 4/4, track 1 marked Rec.
+void song_to_record() {
   qt_app();
   core_setup();
   midi_feed::install();
@@ -79,6 +80,10 @@ TEST(QtRecordKeys, SettingsAndATake) {
   mtempo = 120;
   beat1 = beat2 = 4;
   trmod[0] = 3;  // Rec
+}
+
+TEST(QtRecordKeys, SettingsAndATake) {
+  song_to_record();
   auto *view = new X68kView(1);
   view->show();
   std::vector<step> steps = {
@@ -129,14 +134,7 @@ TEST(QtRecordKeys, SettingsAndATake) {
 }
 
 TEST(QtRecordKeys, APlayThatCannotStartKeepsItsMessage) {
-  qt_app();
-  core_setup();
-  midi_feed::install();
-  XQuil_key_reset();
-  tbase = 48;
-  mtempo = 120;
-  beat1 = beat2 = 4;
-  trmod[0] = 3;
+  song_to_record();
   int size = rcd->data_size;
   rcd->data_size = SONG_HEADER;  // no image fits
   message_line_install();        // messages drawn on row 1, as in the program
