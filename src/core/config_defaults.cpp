@@ -27,7 +27,9 @@ u8 stgt_def[30] = {192, 144, 96, 72, 48, 36, 24, 18, 12, 6,     // step times
 u8 stgt_tbl[30];
 u8 keyst_table[256];
 int palet_dat[16];
-const u16 gpal_no[16] = {0x0000, 0xE3B8, 0xE71C, 0xE738, 0x5AD6, 0x318C, 0x0000, 0x581C,
+// Entry 6 is the colour of a track in Rec mode: red, where black made the
+// mode invisible on the black row background.
+const u16 gpal_no[16] = {0x0000, 0xE3B8, 0xE71C, 0xE738, 0x5AD6, 0x318C, 0x07C0, 0x581C,
                          0x7022, 0x8800, 0xF800, 0xF83E, 0x8C40, 0xFFC0, 0x8420, 0xFFFE};
 char module[64];
 int mdlflag = 0;
