@@ -14,12 +14,7 @@
 namespace quil::test {
 namespace {
 
-struct key {
-  bool press;
-  int qt_key;
-  Qt::KeyboardModifiers mods;
-  const char *text;
-};
+using key = qt_key;
 key down(int k, Qt::KeyboardModifiers m = Qt::NoModifier, const char *text = "") { return {true, k, m, text}; }
 key up(int k, Qt::KeyboardModifiers m = Qt::NoModifier, const char *text = "") { return {false, k, m, text}; }
 const Qt::KeyboardModifiers SHIFT = Qt::ShiftModifier;
@@ -58,9 +53,7 @@ TEST(QtEditorTransform, TransformationKeysAndTheirPrompts) {
                              [&] {
                                if (next >= steps.size() || !XQuil_core_idle()) return;
                                for (const key &k : steps[next]) {
-                                 QKeyEvent e(k.press ? QEvent::KeyPress : QEvent::KeyRelease, k.qt_key, k.mods,
-                                             QString::fromUtf8(k.text));
-                                 QApplication::sendEvent(view, &e);
+                                 send_key(view, k);
                                }
                                ++next;
                              });

@@ -19,12 +19,7 @@
 namespace quil::test {
 namespace {
 
-struct key {
-  bool down;
-  int qt_key;
-  Qt::KeyboardModifiers mods;
-  const char *text;
-};
+using key = qt_key;
 
 const Qt::KeyboardModifiers NONE = Qt::NoModifier, SHIFT = Qt::ShiftModifier, CTRL = Qt::ControlModifier,
                             ALT = Qt::AltModifier;
@@ -37,8 +32,7 @@ key hold(int k, Qt::KeyboardModifiers m) { return {true, k, m, ""}; }
 key let_go(int k) { return {false, k, NONE, ""}; }
 
 void send(X68kView *view, const key &k) {
-  QKeyEvent e(k.down ? QEvent::KeyPress : QEvent::KeyRelease, k.qt_key, k.mods, QString::fromUtf8(k.text));
-  QApplication::sendEvent(view, &e);
+  send_key(view, k);
 }
 
 TEST(QtFindFields, PatternsTypedIntoTheEditor) {

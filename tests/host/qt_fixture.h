@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -67,5 +68,19 @@ inline bool run_core_call(const std::function<void()> &core, const std::function
 // Runs f from the event queue, outside the caller's timer slot, so that a
 // modal alert f opens does not hold that timer up.
 inline void later(const std::function<void()> &f) { QTimer::singleShot(0, qt_app(), f); }
+
+// One key event as Qt delivers it to a widget: pressed or released, with
+// the modifiers held and the text it types.
+struct qt_key {
+  bool press;
+  int qt_key;
+  Qt::KeyboardModifiers mods;
+  const char *text;
+};
+
+inline void send_key(QWidget *w, const qt_key &k) {
+  QKeyEvent e(k.press ? QEvent::KeyPress : QEvent::KeyRelease, k.qt_key, k.mods, QString::fromUtf8(k.text));
+  QApplication::sendEvent(w, &e);
+}
 
 }  // namespace quil::test

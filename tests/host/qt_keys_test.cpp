@@ -16,12 +16,7 @@ namespace {
 
 // One event: press or release of a Qt key with the modifiers the event
 // carries and its text.
-struct key {
-  bool press;
-  int qt_key;
-  Qt::KeyboardModifiers mods;
-  const char *text;
-};
+using key = qt_key;
 
 key down(int k, Qt::KeyboardModifiers m = Qt::NoModifier, const char *text = "") { return {true, k, m, text}; }
 key up(int k, Qt::KeyboardModifiers m = Qt::NoModifier, const char *text = "") { return {false, k, m, text}; }
@@ -38,8 +33,7 @@ class QtKeys : public ::testing::Test {
   void TearDown() override { delete view; }
 
   void send(const key &k) {
-    QKeyEvent e(k.press ? QEvent::KeyPress : QEvent::KeyRelease, k.qt_key, k.mods, QString::fromUtf8(k.text));
-    QApplication::sendEvent(view, &e);
+    send_key(view, k);
   }
 
   // The codes queued by the events, modifier events included.

@@ -29,12 +29,7 @@
 namespace quil::test {
 namespace {
 
-struct key {
-  bool press;
-  int qt_key;
-  Qt::KeyboardModifiers mods;
-  const char *text;
-};
+using key = qt_key;
 const Qt::KeyboardModifiers NONE = Qt::NoModifier, SHIFT = Qt::ShiftModifier, CTRL = Qt::ControlModifier;
 
 std::vector<key> tap(int k, const char *text = "") { return {{true, k, NONE, text}, {false, k, NONE, text}}; }
@@ -56,8 +51,7 @@ bool drive(X68kView *view, const std::function<void()> &core, const std::vector<
   return run_core_call(core, [&] {
     if (*sent >= steps.size() || XQuil_key_count() || !XQuil_core_idle()) return;
     for (const key &k : steps[*sent]) {
-      QKeyEvent e(k.press ? QEvent::KeyPress : QEvent::KeyRelease, k.qt_key, k.mods, QString::fromUtf8(k.text));
-      QApplication::sendEvent(view, &e);
+      send_key(view, k);
     }
     ++*sent;
   });

@@ -19,12 +19,7 @@
 namespace quil::test {
 namespace {
 
-struct key {
-  bool press;
-  int qt_key;
-  Qt::KeyboardModifiers mods;
-  const char *text;
-};
+using key = qt_key;
 
 class QtNoteInput : public ::testing::Test {
  protected:
@@ -46,8 +41,7 @@ class QtNoteInput : public ::testing::Test {
   }
 
   void send(const key &k) {
-    QKeyEvent e(k.press ? QEvent::KeyPress : QEvent::KeyRelease, k.qt_key, k.mods, QString::fromUtf8(k.text));
-    QApplication::sendEvent(view, &e);
+    send_key(view, k);
   }
 
   // Runs core() as the core thread would; each step (a key event, or bytes

@@ -25,12 +25,7 @@
 namespace quil::test {
 namespace {
 
-struct key {
-  bool down;
-  int qt_key;
-  Qt::KeyboardModifiers mods;
-  const char *text;
-};
+using key = qt_key;
 
 const Qt::KeyboardModifiers NONE = Qt::NoModifier, SHIFT = Qt::ShiftModifier;
 
@@ -61,9 +56,7 @@ bool drive(X68kView *view, const std::vector<step> &steps, int *result, std::vec
                          const step &s = steps[seen->size()];
                          seen->push_back(screen_text());
                          for (const key &k : s.keys) {
-                           QKeyEvent e(k.down ? QEvent::KeyPress : QEvent::KeyRelease, k.qt_key, k.mods,
-                                       QString::fromUtf8(k.text));
-                           QApplication::sendEvent(view, &e);
+                           send_key(view, k);
                          }
                          midi_feed::add(s.bytes);
                          XQuil_core_active();

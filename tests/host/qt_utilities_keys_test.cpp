@@ -19,12 +19,7 @@
 namespace quil::test {
 namespace {
 
-struct key {
-  bool down;
-  int qt_key;
-  Qt::KeyboardModifiers mods;
-  const char *text;
-};
+using key = qt_key;
 
 const Qt::KeyboardModifiers NONE = Qt::NoModifier, SHIFT = Qt::ShiftModifier, CTRL = Qt::ControlModifier,
                             ALT = Qt::AltModifier;
@@ -34,8 +29,7 @@ std::vector<key> tap(int k, const char *text = "", Qt::KeyboardModifiers m = NON
 }
 
 void send(X68kView *view, const key &k) {
-  QKeyEvent e(k.down ? QEvent::KeyPress : QEvent::KeyRelease, k.qt_key, k.mods, QString::fromUtf8(k.text));
-  QApplication::sendEvent(view, &e);
+  send_key(view, k);
 }
 
 void put_track(int t, const std::vector<u8> &events) {

@@ -24,12 +24,7 @@
 namespace quil::test {
 namespace {
 
-struct key {
-  bool down;
-  int qt_key;
-  Qt::KeyboardModifiers mods;
-  const char *text;
-};
+using key = qt_key;
 
 const Qt::KeyboardModifiers NONE = Qt::NoModifier, SHIFT = Qt::ShiftModifier, CTRL = Qt::ControlModifier;
 
@@ -45,8 +40,7 @@ std::vector<key> ctrl(int k, const char *text) {
 }
 
 void send(X68kView *view, const key &k) {
-  QKeyEvent e(k.down ? QEvent::KeyPress : QEvent::KeyRelease, k.qt_key, k.mods, QString::fromUtf8(k.text));
-  QApplication::sendEvent(view, &e);
+  send_key(view, k);
 }
 
 int plays = 0;
