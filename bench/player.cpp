@@ -1,5 +1,6 @@
 // The built-in player: CPU spent per minute of a dense song by the song-time
-// layer, and how far each message's time stamp lies from its ideal time by
+// layer (a 16-track song of four-note chords, and the dense 18-track song of
+// the converter benchmark), and how far each message's time stamp lies from its ideal time by
 // the tempo map when the player thread plays (synthesizer ports, and a
 // hardware port paced at 300 us per byte).
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include "files/rcp_header.h"
 #include "midi/midi_output.h"
 #include "midi/player.h"
+#include "support/dense_song.h"
 
 namespace quil {
 namespace {
@@ -74,6 +76,32 @@ void BM_SongTimePerMinute(benchmark::State &state) {
   state.SetLabel("one iteration = one minute of a 16-track dense song");
 }
 BENCHMARK(BM_SongTimePerMinute)->Unit(benchmark::kMillisecond);
+
+// One iteration plays the whole dense 18-track song (about 13 minutes);
+// cpu_ms_per_minute is the processor time per minute of music.
+void BM_SongTimeDense18(benchmark::State &state) {
+  std::vector<u8> im = bench::dense_song(18);
+  double song_us = 0;
+  long items = 0;
+  for (auto _ : state) {
+    rcpplayer_init(im.data(), static_cast<int>(im.size()));
+    long long step = 0;
+    const u8 *b;
+    int len, port;
+    while (rcpplayer_next_midi_event(&step, &b, &len, &port)) {
+      benchmark::DoNotOptimize(b);
+      ++items;
+    }
+    song_us = rcpplayer_step_to_microseconds(step);
+  }
+  double minutes = song_us / 60e6;
+  state.counters["song_minutes"] = minutes;
+  state.counters["items_per_minute"] = benchmark::Counter(static_cast<double>(items) / state.iterations() / minutes);
+  // Seconds per iteration over minutes per iteration, in milliseconds.
+  state.counters["cpu_ms_per_minute"] =
+      benchmark::Counter(minutes / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SongTimeDense18)->Unit(benchmark::kMillisecond);
 
 struct stamp_log {
   std::mutex lock;

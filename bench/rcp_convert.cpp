@@ -1,5 +1,6 @@
-// Conversion speed of a full 36-track song with every track at the track size
-// limit, counted in bytes of RCP data per second.
+// Conversion speed in bytes of RCP data per second: a full 36-track song with
+// every track at the track size limit, and the dense songs of 18 and 36
+// tracks (chords, overlapping gates, controllers, tempo changes).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "midi/smf_export.h"
+#include "support/dense_song.h"
 
 namespace {
 
@@ -70,5 +72,19 @@ void BM_rcpconv_full_song(benchmark::State &state) {
                           static_cast<long long>(img.size()));
 }
 BENCHMARK(BM_rcpconv_full_song)->Unit(benchmark::kMillisecond);
+
+void BM_rcpconv_dense(benchmark::State &state) {
+  std::vector<quil::u8> img = quil::bench::dense_song(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    quil::u8 *out = nullptr;
+    int n = quil::rcpconv(img.data(), static_cast<int>(img.size()), &out);
+    if (n < 0) state.SkipWithError("conversion failed");
+    benchmark::DoNotOptimize(out);
+    std::free(out);
+  }
+  state.SetBytesProcessed(static_cast<long long>(state.iterations()) *
+                          static_cast<long long>(img.size()));
+}
+BENCHMARK(BM_rcpconv_dense)->Arg(18)->Arg(36)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,10 +1,12 @@
-// Import speed of a large format 1 Standard MIDI File.
+// Import speed of large format 1 Standard MIDI Files: one of long notes and
+// sweeps, and the dense 18-track song as the converter writes it (1.5 MB).
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "midi/smf_import.h"
+#include "support/dense_song.h"
 
 namespace {
 
@@ -70,8 +72,7 @@ std::string big_file() {
   return f;
 }
 
-void BM_ImportLargeFormat1(benchmark::State &state) {
-  static const std::string file = big_file();
+void import_file(benchmark::State &state, const std::string &file) {
   static std::vector<quil::u8> image(quil::RCP_IMAGE_SIZE);
   static std::FILE *quiet = std::fopen("/dev/null", "w");
   quil::itor_log = quiet;
@@ -84,6 +85,18 @@ void BM_ImportLargeFormat1(benchmark::State &state) {
   state.SetBytesProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(file.size()));
   quil::itor_log = nullptr;
 }
+
+void BM_ImportLargeFormat1(benchmark::State &state) {
+  static const std::string file = big_file();
+  import_file(state, file);
+}
 BENCHMARK(BM_ImportLargeFormat1)->Unit(benchmark::kMillisecond);
+
+void BM_ImportDense18(benchmark::State &state) {
+  static const std::vector<quil::u8> smf = quil::bench::dense_smf(quil::bench::DENSE_SMF_MEASURES);
+  static const std::string file(smf.begin(), smf.end());
+  import_file(state, file);
+}
+BENCHMARK(BM_ImportDense18)->Unit(benchmark::kMillisecond);
 
 }  // namespace

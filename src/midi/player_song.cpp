@@ -1,12 +1,14 @@
 // Song time of the built-in player: every track of the converter advances
 // together, the next item is the earliest due note-off or track event, and
-// tempo changes fold into a running tempo map.
+// tempo changes fold into a running tempo map. Each track's next note-off
+// and next event are kept as song steps and change only when the track
+// takes an item, so a track's clock is brought up to song time only then.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "midi/player.h"
-#include "midi/rcp_convert.h"
+#include "midi/rcp_read.h"
 
 namespace quil {
 
@@ -30,7 +32,12 @@ struct player_song {
   double tempo;        // microseconds per quarter note
   long long tempo_step;  // step of the last tempo change
   double tempo_time;     // its time in microseconds
+  long long off_at[RCP_TRACKS];  // song step of the track's next note-off, or NEVER
+  int off_note[RCP_TRACKS], off_slot[RCP_TRACKS];
+  long long event_at[RCP_TRACKS];  // song step of its next event, or NEVER
 };
+
+constexpr long long NEVER = 0x7FFFFFFFFFFFFFFFLL;
 
 // Large (the converter keeps a note wheel per track), so never on a stack;
 // allocated once and kept.
@@ -39,41 +46,49 @@ player_song *song_state() {
   return p;
 }
 
-// Lets every track's time run on by n steps.
-void advance_all(rcp_conv_state *s, long long n) {
-  if (n <= 0) return;
-  for (int t = 0; t < RCP_TRACKS; ++t) rcp_advance(s, t, static_cast<int>(n));
+// Notes when track t's next note-off and next event fall, after it took an
+// item at song time now.
+void schedule(player_song *p, int t) {
+  rcp_track_state &tr = p->conv.trk[t];
+  int k = 0, sl = 0;
+  int f = rcp_next_off(tr, &k, &sl);
+  p->off_at[t] = f < 0 ? NEVER : p->now + f;
+  p->off_note[t] = k;
+  p->off_slot[t] = sl;
+  p->event_at[t] = tr.finished ? NEVER : p->now + tr.step;
 }
 
 // Chooses the item with the least remaining time. At equal times every
 // track's note-offs come before any track's event; among note-offs the lower
 // track, then the lower note; among events the lower track.
 void look_ahead(player_song *p) {
-  rcp_conv_state *s = &p->conv;
-  long long best = -1;
-  int kind = ITEM_NONE, track = 0, note = 0, slot = 0;
+  long long off = NEVER, event = NEVER;
+  int off_track = -1, event_track = -1;
   for (int t = 0; t < RCP_TRACKS; ++t) {
-    int k = 0, sl = 0;
-    int f = rcp_next_off(s, t, &k, &sl);
-    if (f >= 0 && (kind == ITEM_NONE || f < best || (f == best && kind == ITEM_EVENT))) {
-      best = f, kind = ITEM_OFF, track = t, note = k, slot = sl;
-    }
+    if (p->off_at[t] < off) off = p->off_at[t], off_track = t;
+    if (p->event_at[t] < event) event = p->event_at[t], event_track = t;
   }
-  for (int t = 0; t < RCP_TRACKS; ++t) {
-    const rcp_track_state &tr = s->trk[t];
-    if (tr.finished) continue;
-    if (kind == ITEM_NONE || tr.step < best) best = tr.step, kind = ITEM_EVENT, track = t;
+  if (off_track < 0 && event_track < 0) {
+    p->kind = ITEM_NONE;
+    return;
   }
-  p->kind = kind;
-  if (kind == ITEM_NONE) return;
-  if (best < 0) {
-    std::printf("Something wrong: min_step = %d\n", static_cast<int>(best));
-    best = 0;
+  long long best;
+  if (off_track >= 0 && off <= event) {
+    p->kind = ITEM_OFF;
+    p->track = off_track;
+    p->note = p->off_note[off_track];
+    p->slot = p->off_slot[off_track];
+    best = off;
+  } else {
+    p->kind = ITEM_EVENT;
+    p->track = event_track;
+    best = event;
   }
-  p->to_next = best;
-  p->track = track;
-  p->note = note;
-  p->slot = slot;
+  if (best < p->now) {
+    std::printf("Something wrong: min_step = %d\n", static_cast<int>(best - p->now));
+    best = p->now;
+  }
+  p->to_next = best - p->now;
 }
 
 }  // namespace
@@ -109,6 +124,10 @@ int rcpplayer_init(const u8 *image, int size) {
   if (r != 0) return r;
   p->tempo = 60000000.0 / s->tempo;
   p->now = -1;
+  for (int t = 0; t < RCP_TRACKS; ++t) {
+    p->off_at[t] = NEVER;
+    p->event_at[t] = s->trk[t].finished ? NEVER : p->now + s->trk[t].step;
+  }
   // A first look only: time becomes 0 and the earliest item is chosen.
   p->kind = ITEM_EVENT;
   p->track = -1;  // nothing to produce on the first call
@@ -123,7 +142,6 @@ int rcpplayer_next_midi_event(long long *step, const u8 **bytes, int *length, in
   if (!p || p->kind == ITEM_NONE) return 0;
   rcp_conv_state *s = &p->conv;
   p->now += p->to_next;
-  advance_all(s, p->to_next);
   p->out = s->ev;
   p->out_len = 0;
   p->out_port = 0;
@@ -131,16 +149,20 @@ int rcpplayer_next_midi_event(long long *step, const u8 **bytes, int *length, in
   p->item_pos = -1;
   if (p->track >= 0) {
     int t = p->track;
+    rcp_track_state &tr = s->trk[t];
+    // The track's clock and remaining step, brought up to song time.
+    tr.now = p->now;
+    if (!tr.finished) tr.step = static_cast<int>(p->event_at[t] - p->now);
     if (p->kind == ITEM_OFF) {
       rcp_note_off(s, t, p->note, p->slot);
     } else {
       p->item_track = t;
-      p->item_pos = s->trk[t].pos;
-      rcptomid_set_new_event(s, t);
+      p->item_pos = tr.pos;
+      rcp_read_event(s, t);
     }
-    bool tempo = s->ev_len == 6 && s->ev[0] == 0xFF && s->ev[1] == 0x51 && s->ev[2] == 0x03;
+    schedule(p, t);
     // The bytes stay in the event buffer until the next call reads an item.
-    if (tempo || rcp_event_wanted(s, t)) {
+    if (rcp_event_tempo(s) || rcp_event_wanted(s, t)) {
       p->out = s->ev;
       p->out_len = s->ev_len;
     }

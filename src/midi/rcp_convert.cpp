@@ -1,9 +1,11 @@
 #include "midi/rcp_convert.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
-#include "midi/rcp_events.h"
+#include "midi/rcp_read.h"
 
 namespace quil {
 
@@ -11,18 +13,12 @@ namespace {
 
 constexpr char RCP_SIGNATURE[] = "RED-IZ98V2.0(C)RERU DI ROVAR";
 
-void finish(rcp_track_state &tr) {
-  tr.finished = 1;
-  tr.step = -1;
-  tr.pos = -1;
-}
-
 // A track that the image does not hold: off, without events.
 void set_missing(rcp_track_state &tr) {
   tr.on = 0;
   tr.size = 0;
   tr.end = 0;
-  finish(tr);
+  rcp_finish(tr);
 }
 
 int read_key_shift(u8 b) {
@@ -49,6 +45,7 @@ int read_track(rcp_conv_state *s, rcp_track_state &tr, int top) {
     tr.port = s->own_format ? h[4] >> 4 : (h[4] < 0x10 ? 0 : 1);
   }
   tr.hport = tr.port;
+  tr.slot = rcp_slot(tr.port, tr.channel);
   tr.key_shift = read_key_shift(h[5]);
   tr.step_shift = static_cast<s8>(h[6]);
   tr.mode = h[7];
@@ -58,10 +55,37 @@ int read_track(rcp_conv_state *s, rcp_track_state &tr, int top) {
   return tr.size;
 }
 
+constexpr rcp_code_table code_table() {
+  rcp_code_table c{};
+  for (int i = 0; i < 0x80; ++i) c.kind[i] = RK_NOTE;
+  // Module parameter events of the DX/TX/FB-01/MKS families and the key
+  // scan: nothing is sent, the step counts.
+  for (int i = 0xC0; i <= 0xCF; ++i) c.kind[i] = RK_QUIET;
+  c.kind[0xC4] = RK_END;
+  c.kind[0xDC] = c.kind[0xE5] = RK_QUIET;
+  for (int i = 0x90; i <= 0x99; ++i) c.kind[i] = RK_HANDLER;
+  for (int i : {0xD0, 0xD1, 0xD2, 0xD3, 0xDD, 0xDE, 0xDF, 0xE2, 0xE6, 0xE7, 0xF5, 0xF6, 0xF8, 0xF9, 0xFC})
+    c.kind[i] = RK_HANDLER;
+  c.kind[0xEA] = c.kind[0xEC] = RK_CHANNEL2;
+  c.kind[0xEB] = c.kind[0xED] = c.kind[0xEE] = RK_CHANNEL3;
+  c.status[0xEA] = 0xD0;  // channel aftertouch
+  c.status[0xEB] = 0xB0;  // controller
+  c.status[0xEC] = 0xC0;  // program
+  c.status[0xED] = 0xA0;  // polyphonic aftertouch
+  c.status[0xEE] = 0xE0;  // pitch bend
+  c.kind[0xF7] = RK_CONTINUED;
+  c.kind[0xFD] = RK_MEASURE_END;
+  return c;
+}
+
 }  // namespace
 
+const rcp_code_table rcp_codes = code_table();
+
 void rcptomid_free(rcp_conv_state *s) {
-  for (auto &tr : s->trk) smf_free(tr.out);
+  std::free(s->work);
+  s->work = nullptr;
+  smf_free(s->smf);
   smf_free(s->conductor);
   std::free(s->tempos);
   s->tempos = nullptr;
@@ -73,21 +97,32 @@ int rcptomid_init_track_buffer(rcp_conv_state *s) {
   const u8 *image = s->image;
   int size = s->size;
   int smf_ports = s->smf_ports;
+  int serial = s->serial;
   long long max_events = s->max_events;
-  std::memset(static_cast<void *>(s), 0, sizeof *s);
+  // Everything but the event buffer, which is written before it is read.
+  std::memset(static_cast<void *>(s), 0, offsetof(rcp_conv_state, ev));
   s->image = image;
   s->size = size;
   s->smf_ports = smf_ports;
+  s->serial = serial;
   s->max_events = max_events;
   s->ydev = s->rdev = 0x10;
   s->ymodel = s->rmodel = 0x16;
   s->budget = max_events > 0 ? max_events : RCP_EVENT_BUDGET;
-  for (auto &tr : s->trk) {
+  // Fresh, so empty; only the tables of the tracks in use are touched.
+  int tables = serial ? 1 : RCP_TRACKS;
+  s->work = static_cast<rcp_track_work *>(std::calloc(static_cast<std::size_t>(tables), sizeof(rcp_track_work)));
+  if (!s->work) {
+    s->nomem = 1;
+    return 1;
+  }
+  for (int t = 0; t < RCP_TRACKS; ++t) {
+    rcp_track_state &tr = s->trk[t];
     tr.step = 1;
-    tr.delta = -1;
     tr.now = -1;
     tr.first = -1;
     tr.ybase_hi = tr.rbase_hi = -1;
+    tr.work = s->work + (serial ? 0 : t);
   }
   return 0;
 }
@@ -149,78 +184,7 @@ int rcptomid_read_rcp_header(rcp_conv_state *s) {
   return 0;
 }
 
-int rcptomid_set_new_event(rcp_conv_state *s, int t) {
-  rcp_track_state &tr = s->trk[t];
-  s->ev_len = 0;
-  s->ev_note_off = 0;
-  s->ev_port = tr.port;
-  if (tr.finished) return -1;
-  if (tr.pos < 0 || tr.pos + 4 > tr.end) {
-    finish(tr);
-    return -1;
-  }
-  if (--s->budget < 0) {
-    s->overrun = 1;
-    finish(tr);
-    return -1;
-  }
-  const u8 *e = s->image + tr.pos;
-  tr.code = e[0];
-  tr.step = e[1];
-  tr.gate = e[2];
-  tr.vel = e[3];
-
-  int code = tr.code;
-  bool timeless = false;
-  if (code < 0x80) {
-    rcp_note_on(s, t);
-  } else if (code >= 0x90 && code <= 0x97) {
-    rcp_user_exclusive(s, t);
-  } else if ((code >= 0xC0 && code <= 0xCF && code != 0xC4) || code == 0xDC || code == 0xE5) {
-    // Module parameter events of the DX/TX/FB-01/MKS families and the key
-    // scan: nothing is sent, the step counts.
-  } else {
-    switch (code) {
-      case 0x98: rcp_ch_exclusive(s, t); break;
-      case 0x99: rcp_exec_extern_prog(s, t); timeless = true; break;
-      case 0xD0: rcp_yamaha_base(s, t); break;
-      case 0xD1: rcp_yamaha_dev_name(s, t); break;
-      case 0xD2: rcp_yamaha_addr(s, t); break;
-      case 0xD3: rcp_yamaha_xg_ad(s, t); break;
-      case 0xDD: rcp_roland_base(s, t); break;
-      case 0xDE: rcp_roland_para(s, t); break;
-      case 0xDF: rcp_roland_dev(s, t); break;
-      case 0xE2: rcp_bank_and_prog(s, t); break;
-      case 0xE6: rcp_midi_ch_change(s, t); break;
-      case 0xE7: rcp_tempo_change(s, t); break;
-      case 0xEA: rcp_after_touch(s, t); break;
-      case 0xEB: rcp_control_change(s, t); break;
-      case 0xEC: rcp_program_change(s, t); break;
-      case 0xED: rcp_after_touch_poly(s, t); break;
-      case 0xEE: rcp_pitch_bend(s, t); break;
-      case 0xF5: rcp_key_change(s, t); timeless = true; break;
-      case 0xF6: rcp_comment_start(s, t); timeless = true; break;
-      case 0xF7: timeless = true; break;
-      case 0xF8: rcp_loop_end(s, t); timeless = true; break;
-      case 0xF9: rcp_loop_start(s, t); timeless = true; break;
-      case 0xFC: rcp_same_measure(s, t); timeless = true; break;
-      case 0xFD: rcp_measure_end(s, t); timeless = true; break;
-      default:
-        // 0xFE and every code without a handler end the track.
-        finish(tr);
-        return -1;
-    }
-  }
-  if (s->overrun) {
-    finish(tr);
-    return -1;
-  }
-  if (timeless) tr.step = 0;
-  // A track whose data ends without an end event ends where its end event
-  // would stand: after the last event's step, at the next read.
-  tr.pos += 4;
-  return timeless ? 1 : 0;
-}
+int rcptomid_set_new_event(rcp_conv_state *s, int t) { return rcp_read_event(s, t); }
 
 void rcp_key_signature(int key, u8 *sf, u8 *mi) {
   int low = key & 0x0F;

@@ -1,8 +1,10 @@
 // RCP-to-MIDI conversion: the state of one song's conversion, the header
-// reader, the event dispatcher and the note bookkeeping. The same machinery
+// reader, the event reader and the note bookkeeping. The same machinery
 // serves the Standard MIDI File writer (smf_export.h) and the real-time
 // player; everything lives in the state, so a player thread can run one
-// conversion while the core thread runs another.
+// conversion while the core thread runs another. The event reader and the
+// sounding notes are inline (rcp_read.h, rcp_notes.h), so that each driver's
+// loop runs them without a call per event.
 //
 // Each call of rcptomid_set_new_event reads one event of one track and leaves
 // that event's MIDI output in the event buffer, in the form it takes in a
@@ -44,6 +46,23 @@ struct rcp_loop {
   int sm_ret;
 };
 
+// The sounding notes and the repeat stack of a track: the large part of its
+// state, kept apart. Each ends within 255 steps of the track's now, so they
+// are kept on a wheel of 256 steps: bit s of sounding[k] is set while note k
+// sounds on slot s, due[k][s] is the low byte of the step at which it ends,
+// wheel[b] marks the notes with a slot ending at a step whose low byte is b,
+// and busy marks the wheel's occupied steps. A table is handed over empty
+// (sounding, wheel and busy zero) and is empty again once every note has
+// ended, so the file writer, which converts one track after another, gives
+// all tracks one table.
+struct rcp_track_work {
+  std::uint64_t sounding[128];
+  std::uint64_t wheel[256][2];
+  std::uint64_t busy[4];
+  u8 due[128][RCP_NOTE_SLOTS];
+  rcp_loop loops[RCP_LOOP_DEPTH];
+};
+
 struct rcp_track_state {
   int top;    // offset of the track header in the image
   int size;   // length from the track header (header included)
@@ -51,34 +70,25 @@ struct rcp_track_state {
   int channel;     // 0..15
   int port;        // 0..1 (0..15 in the own format)
   int hport;       // port named by the track header
+  int slot;        // note slot of channel and port (rcp_slot)
   int key_shift;   // -64..63, or RCP_NO_SHIFT
   int step_shift;  // -128..127
   int mode;
-  u8 comment[36];
   int on;
   int finished;
   int pos;          // offset of the current event, -1 once finished
-  long long delta;  // steps since the last event written to the stream
+  long long written;  // file writer: the clock at the last event written (deltas count from it)
   int code, step, gate, vel;  // current event; step also counts down to the next read
   long long now;    // the track's time in steps, -1 before its first step
-  // Sounding notes. Each ends within 255 steps of now, so they are kept on a
-  // wheel of 256 steps: bit s of sounding[k] is set while note k sounds on
-  // slot s, due[k][s] is the low byte of the step at which it ends, wheel[b]
-  // marks the notes with a slot ending at a step whose low byte is b, and
-  // busy marks the wheel's occupied steps.
-  std::uint64_t sounding[128];
-  u8 due[128][RCP_NOTE_SLOTS];
-  std::uint64_t wheel[256][2];
-  std::uint64_t busy[4];
   int first;  // wheel step of the first note to end, -1 when not known
   int nsound;
   int ybase_hi, ybase_mid;  // Yamaha base address, high -1 until set
   int rbase_hi, rbase_mid;  // Roland base address, high -1 until set
-  int depth;
-  rcp_loop loops[RCP_LOOP_DEPTH];
+  int depth;    // repeats open on work->loops
   int sm_flag;  // inside a referenced measure
   int sm_ret;   // position of the same-measure event that made the reference
-  smf_stream out;  // the track's delta-timed events (file writer)
+  rcp_track_work *work;  // sounding notes and repeats
+  u8 comment[36];
 };
 
 struct rcp_tempo {
@@ -89,6 +99,9 @@ struct rcp_tempo {
 struct rcp_conv_state {
   const u8 *image;  // set by the caller before rcptomid_init_track_buffer
   int size;
+  int smf_ports;    // 1: a note-off on another port is wrapped in port meta events
+  int serial;       // 1: tracks are converted one after another (one work table)
+  long long max_events;  // caller's bound on the events read, 0 for RCP_EVENT_BUDGET
   int accepted;
   int own_format;
   char title[65];
@@ -100,31 +113,37 @@ struct rcp_conv_state {
   int ydev, ymodel;  // Yamaha device number and model
   int rdev, rmodel;  // Roland device identifier and model
   rcp_track_state trk[RCP_TRACKS];
-  u8 ev[RCP_EVENT_MAX];  // output of the event just read
+  rcp_track_work *work;  // the tracks' work tables (one when serial)
   int ev_len;
   int ev_note_off;  // the buffer holds a note-off: written even for a track switched off
   int ev_port;      // port the buffer's messages belong to
-  int smf_ports;    // 1: a note-off on another port is wrapped in port meta events
-  long long max_events;  // caller's bound on the events read, 0 for RCP_EVENT_BUDGET
   long long budget;      // events that may still be read
-  long long output;  // bytes produced so far
+  long long output;  // bytes produced by the tracks finished so far
   int overrun;       // a bound was reached: the conversion has failed
   int nomem;         // memory ran out
   int error;         // why rcptomid failed (RCPCONV_*), 0 on success
   rcp_tempo *tempos;  // tempo list, in conversion order until sorted
   int ntempo, tempo_cap;
+  // The file writer's output: the file image being built, with room kept
+  // in front for the file header and the first chunk.
+  smf_stream smf;
+  int gap;             // bytes kept in front of the track chunks
+  int chunks;          // track chunks written
+  long long out_limit;  // smf.len past which the output bound is reached
+  long long out_edge;   // smf.len up to which an event fits without a check
   smf_stream conductor;
   u8 *file;  // finished file image (std::free) and its size
   int file_size;
+  u8 ev[RCP_EVENT_MAX];  // output of the event just read (last: never cleared)
 };
 
-// Resets the state for the image, size, smf_ports and max_events already set
-// in it, releasing what an earlier conversion left (the state must be zeroed
-// or have been set up before; a finished file image belongs to whoever took
-// it). Returns 0, or 1 when memory runs out.
+// Resets the state for the image, size, smf_ports, serial and max_events
+// already set in it, releasing what an earlier conversion left (the state
+// must be zeroed or have been set up before; a finished file image belongs to
+// whoever took it). Returns 0, or 1 when memory runs out.
 int rcptomid_init_track_buffer(rcp_conv_state *s);
-// Releases the track streams, the tempo list and the conductor buffer (not
-// the finished file image).
+// Releases the work tables, the output, the tempo list and the conductor
+// buffer (not the finished file image).
 void rcptomid_free(rcp_conv_state *s);
 
 // Reads the song header and the track headers. Returns 0 when accepted, 1
@@ -134,35 +153,18 @@ int rcptomid_read_rcp_header(rcp_conv_state *s);
 
 // Reads the current event of track t into the event buffer and moves on.
 // Returns 0 for an event that keeps its step, 1 for an event without time,
-// -1 when the track has finished.
+// -1 when the track has finished. (rcp_read_event of rcp_read.h, out of line.)
 int rcptomid_set_new_event(rcp_conv_state *s, int t);
-
-// Marks note k sounding on slot for gate steps from now (gate 1..255);
-// returns false when it was sounding already (it then takes the new gate).
-bool rcp_note_start(rcp_conv_state *s, int t, int k, int slot, int gate);
-
-// Puts the note-off of note k on slot into the event buffer and marks it not
-// sounding.
-void rcp_note_off(rcp_conv_state *s, int t, int k, int slot);
-
-// The steps from now until the first of track t's sounding notes ends, with
-// its note and slot (the lowest note, then the lowest slot, among notes that
-// end together); -1 when no note sounds.
-int rcp_next_off(rcp_conv_state *s, int t, int *k, int *slot);
-
-// The steps from now until the first of track t's sounding notes ends; -1
-// when no note sounds.
-int rcp_next_end(rcp_conv_state *s, int t);
-
-// Lets track t's time run on by n steps: now goes up and the remaining step
-// of an unfinished track down. n must not pass the end of a sounding note
-// (rcp_next_end).
-void rcp_advance(rcp_conv_state *s, int t, int n);
 
 // True when the event buffer's output belongs in track t's stream or on its
 // port: the track is switched on, or the output is a note-off.
 inline bool rcp_event_wanted(const rcp_conv_state *s, int t) {
   return s->ev_len > 0 && (s->trk[t].on || s->ev_note_off);
+}
+
+// True when the event buffer holds a tempo change (FF 51 03 and three bytes).
+inline bool rcp_event_tempo(const rcp_conv_state *s) {
+  return s->ev_len == 6 && s->ev[0] == 0xFF && s->ev[1] == 0x51 && s->ev[2] == 0x03;
 }
 
 // The key signature meta bytes for a key in the header encoding.

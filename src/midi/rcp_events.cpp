@@ -3,6 +3,7 @@
 
 #include "midi/exc_fill.h"
 #include "midi/rcp_events.h"
+#include "midi/rcp_notes.h"
 
 namespace quil {
 
@@ -60,18 +61,6 @@ const u8 *next_continuation(rcp_conv_state *s, rcp_track_state &tr) {
   return s->image + p;
 }
 
-int channel_message2(rcp_conv_state *s, int t, int status, int a) {
-  if (!data_byte(a)) return 1;
-  put(s, {status + s->trk[t].channel, a});
-  return 0;
-}
-
-int channel_message3(rcp_conv_state *s, int t, int status, int a, int b) {
-  if (!data_byte(a) || !data_byte(b)) return 1;
-  put(s, {status + s->trk[t].channel, a, b});
-  return 0;
-}
-
 // The same-measure target named by the reference event at p.
 int reference_target(const rcp_conv_state *s, const rcp_track_state &tr, int p) {
   const u8 *e = s->image + p;
@@ -81,8 +70,6 @@ int reference_target(const rcp_conv_state *s, const rcp_track_state &tr, int p) 
 bool inside_events(const rcp_track_state &tr, int p) {
   return p >= tr.top + RCP_TRACK_HEAD && p + 4 <= tr.end;
 }
-
-}  // namespace
 
 int rcp_user_exclusive(rcp_conv_state *s, int t) {
   rcp_track_state &tr = s->trk[t];
@@ -195,6 +182,7 @@ int rcp_midi_ch_change(rcp_conv_state *s, int t) {
   int port = g <= 16 ? 0 : 1;
   if (port != tr.port) put(s, {0xFF, 0x21, 0x01, port});
   tr.port = port;
+  tr.slot = rcp_slot(port, tr.channel);
   s->ev_port = port;
   return 0;
 }
@@ -207,26 +195,6 @@ int rcp_tempo_change(rcp_conv_state *s, int t) {
   put(s, {0xFF, 0x51, 0x03, static_cast<int>(usec >> 16), static_cast<int>((usec >> 8) & 0xFF),
           static_cast<int>(usec & 0xFF)});
   return 0;
-}
-
-int rcp_after_touch(rcp_conv_state *s, int t) {
-  return channel_message2(s, t, 0xD0, s->trk[t].gate);
-}
-
-int rcp_control_change(rcp_conv_state *s, int t) {
-  return channel_message3(s, t, 0xB0, s->trk[t].gate, s->trk[t].vel);
-}
-
-int rcp_program_change(rcp_conv_state *s, int t) {
-  return channel_message2(s, t, 0xC0, s->trk[t].gate);
-}
-
-int rcp_after_touch_poly(rcp_conv_state *s, int t) {
-  return channel_message3(s, t, 0xA0, s->trk[t].gate, s->trk[t].vel);
-}
-
-int rcp_pitch_bend(rcp_conv_state *s, int t) {
-  return channel_message3(s, t, 0xE0, s->trk[t].gate, s->trk[t].vel);
 }
 
 int rcp_key_change(rcp_conv_state *s, int t) {
@@ -256,14 +224,14 @@ int rcp_comment_start(rcp_conv_state *s, int t) {
 int rcp_loop_start(rcp_conv_state *s, int t) {
   rcp_track_state &tr = s->trk[t];
   if (tr.depth >= RCP_LOOP_DEPTH) return 1;
-  tr.loops[tr.depth++] = {tr.pos, -1, tr.sm_flag, tr.sm_ret};
+  tr.work->loops[tr.depth++] = {tr.pos, -1, tr.sm_flag, tr.sm_ret};
   return 0;
 }
 
 int rcp_loop_end(rcp_conv_state *s, int t) {
   rcp_track_state &tr = s->trk[t];
   if (tr.depth == 0) return 1;
-  rcp_loop &l = tr.loops[tr.depth - 1];
+  rcp_loop &l = tr.work->loops[tr.depth - 1];
   int c = l.count;
   if (c < 0) {
     c = tr.step;
@@ -315,12 +283,34 @@ int rcp_same_measure(rcp_conv_state *s, int t) {
   return 0;
 }
 
-int rcp_measure_end(rcp_conv_state *s, int t) {
-  rcp_track_state &tr = s->trk[t];
-  if (!tr.sm_flag) return 1;
-  tr.sm_flag = 0;
-  tr.pos = tr.sm_ret;
-  return 0;
+}  // namespace
+
+int rcp_handle_event(rcp_conv_state *s, int t) {
+  int code = s->trk[t].code;
+  if (code >= 0x90 && code <= 0x97) {
+    rcp_user_exclusive(s, t);
+    return 0;
+  }
+  switch (code) {
+    case 0x98: rcp_ch_exclusive(s, t); return 0;
+    case 0x99: rcp_exec_extern_prog(s, t); return 1;
+    case 0xD0: rcp_yamaha_base(s, t); return 0;
+    case 0xD1: rcp_yamaha_dev_name(s, t); return 0;
+    case 0xD2: rcp_yamaha_addr(s, t); return 0;
+    case 0xD3: rcp_yamaha_xg_ad(s, t); return 0;
+    case 0xDD: rcp_roland_base(s, t); return 0;
+    case 0xDE: rcp_roland_para(s, t); return 0;
+    case 0xDF: rcp_roland_dev(s, t); return 0;
+    case 0xE2: rcp_bank_and_prog(s, t); return 0;
+    case 0xE6: rcp_midi_ch_change(s, t); return 0;
+    case 0xE7: rcp_tempo_change(s, t); return 0;
+    case 0xF5: rcp_key_change(s, t); return 1;
+    case 0xF6: rcp_comment_start(s, t); return 1;
+    case 0xF8: rcp_loop_end(s, t); return 1;
+    case 0xF9: rcp_loop_start(s, t); return 1;
+    case 0xFC: rcp_same_measure(s, t); return 1;
+    default: return 0;  // not reached: the code table sends no other code here
+  }
 }
 
 }  // namespace quil

@@ -41,37 +41,41 @@ bool build_conductor(rcp_conv_state *s) {
   return smf_put(c, end, sizeof end);
 }
 
-u8 *put_chunk(u8 *p, const smf_stream &st) {
-  std::memcpy(p, "MTrk", 4);
-  smf_be32(p + 4, static_cast<u32>(st.len));
-  if (st.len) std::memcpy(p + 8, st.data, st.len);
-  return p + 8 + st.len;
-}
+// The size of the file header and the first chunk for a conductor of n
+// bytes.
+int front_size(std::size_t n) { return 14 + 8 + static_cast<int>(n); }
 
+// Puts the file header and the first chunk in front of the track chunks,
+// moving them when the room kept for it was not the size it takes.
 u8 *assemble(rcp_conv_state *s, int *size) {
-  long long total = 14 + 8 + static_cast<long long>(s->conductor.len);
-  int chunks = 1;
-  for (auto &tr : s->trk) {
-    if (!tr.on) continue;
-    total += 8 + static_cast<long long>(tr.out.len);
-    ++chunks;
-  }
+  smf_stream &out = s->smf;
+  const smf_stream &c = s->conductor;
+  long long total = static_cast<long long>(out.len) - s->gap + front_size(c.len);
   if (total > 0x7FFFFFFF) {
     s->overrun = 1;
     return nullptr;
   }
-  u8 *file = static_cast<u8 *>(std::malloc(static_cast<std::size_t>(total)));
-  if (!file) {
-    s->nomem = 1;
-    return nullptr;
+  int front = front_size(c.len);
+  if (front != s->gap) {
+    std::size_t tracks = out.len - static_cast<std::size_t>(s->gap);
+    if (front > s->gap && !smf_reserve(out, static_cast<std::size_t>(front - s->gap))) {
+      s->nomem = 1;
+      return nullptr;
+    }
+    std::memmove(out.data + front, out.data + s->gap, tracks);
+    out.len = static_cast<std::size_t>(front) + tracks;
   }
+  u8 *file = out.data;
   std::memcpy(file, "MThd\0\0\0\6\0\1", 10);
-  smf_be16(file + 10, static_cast<u32>(chunks));
+  smf_be16(file + 10, static_cast<u32>(1 + s->chunks));
   smf_be16(file + 12, static_cast<u32>(s->tbase));
-  u8 *p = put_chunk(file + 14, s->conductor);
-  for (auto &tr : s->trk)
-    if (tr.on) p = put_chunk(p, tr.out);
+  std::memcpy(file + 14, "MTrk", 4);
+  smf_be32(file + 18, static_cast<u32>(c.len));
+  std::memcpy(file + 22, c.data, c.len);
   *size = static_cast<int>(total);
+  // The block is the caller's now, cut to its size.
+  if (u8 *fit = static_cast<u8 *>(std::realloc(file, out.len))) file = fit;
+  out = smf_stream{};
   return file;
 }
 
@@ -83,7 +87,15 @@ u8 *rcptomid(rcp_conv_state *s, int *size) {
   u8 *file = nullptr;
   int header = rcptomid_init_track_buffer(s) ? -1 : rcptomid_read_rcp_header(s);
   if (header == 0) {
-    bool ok = true;
+    // One block for the whole file: the track chunks are written behind
+    // room for the file header and a first chunk without tempo changes,
+    // and the output usually stays under one and a half times the song.
+    int title = 0;
+    while (title < 64 && s->title[title]) ++title;
+    s->gap = front_size(4 + static_cast<std::size_t>(title) + 6 + 7 + 4);
+    bool ok = smf_reserve(s->smf, static_cast<std::size_t>(s->gap) + static_cast<std::size_t>(s->size) / 2 * 3 + 4096);
+    if (!ok) s->nomem = 1;
+    else s->smf.len = static_cast<std::size_t>(s->gap);
     for (int t = 0; t < RCP_TRACKS && ok; ++t) ok = rcp_convert_track(s, t) == 0;
     if (ok && !build_conductor(s)) s->nomem = 1, ok = false;
     if (ok) file = assemble(s, size);
@@ -116,6 +128,7 @@ int rcpconv_bounded(const u8 *image, int size, u8 **result, long long max_events
   s->image = image;
   s->size = size;
   s->smf_ports = 1;
+  s->serial = 1;
   s->max_events = max_events;
   int n = 0;
   u8 *file = rcptomid(s, &n);

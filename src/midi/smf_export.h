@@ -38,14 +38,11 @@ int rcpconv_bounded(const u8 *image, int size, u8 **result, long long max_events
 // value) in the state's error.
 u8 *rcptomid(rcp_conv_state *s, int *size);
 
-// Appends the event buffer to track t's stream with the track's delta, or
-// puts a tempo event into the tempo list at the state's clock; then empties
-// the buffer. Returns 0, or 1 when memory or the output bound runs out.
-int flush_event(rcp_conv_state *s, int t);
-
-// Converts track t into its stream: the track's set-up events, its events
-// with note-offs at their gate times, the notes still sounding at its end
-// and the end-of-track event. Returns 0, or 1 on failure.
+// Converts track t into its chunk of the file image being built (the
+// state's smf): the track's set-up events, its events with note-offs at
+// their gate times, the notes still sounding at its end and the end-of-track
+// event; tempo events go to the tempo list. A track switched off at its end
+// leaves no chunk. Returns 0, or 1 on failure.
 int rcp_convert_track(rcp_conv_state *s, int t);
 
 }  // namespace quil
