@@ -77,7 +77,6 @@ struct rcp_track_state {
   int on;
   int finished;
   int pos;          // offset of the current event, -1 once finished
-  long long written;  // file writer: the clock at the last event written (deltas count from it)
   int code, step, gate, vel;  // current event; step also counts down to the next read
   long long now;    // the track's time in steps, -1 before its first step
   int first;  // wheel step of the first note to end, -1 when not known
@@ -130,7 +129,6 @@ struct rcp_conv_state {
   int gap;             // bytes kept in front of the track chunks
   int chunks;          // track chunks written
   long long out_limit;  // smf.len past which the output bound is reached
-  long long out_edge;   // smf.len up to which an event fits without a check
   smf_stream conductor;
   u8 *file;  // finished file image (std::free) and its size
   int file_size;
