@@ -18,6 +18,9 @@ namespace {
 char s_name[64];
 quil::rcd_header s_area;  // only the module fields of the work area are touched
 
+// Removes the run's file when the fuzzer ends.
+void remove_file() { std::remove(s_name); }
+
 void setup() {
   // A plain header instead of rcd_check, which would take over the signals
   // libFuzzer relies on.
@@ -25,7 +28,11 @@ void setup() {
   quil::work_size = 4096;  // small blocks, so that lines span block ends
   quil::dat = static_cast<quil::u8 *>(std::calloc(1, static_cast<std::size_t>(quil::work_size)));
   std::snprintf(quil::s_quil_default_path, quil::PATH_SIZE, "/nonexistent");
-  std::snprintf(s_name, sizeof s_name, "/tmp/fuzz_defload_%d.def", static_cast<int>(getpid()));
+  // The file goes into memory where the system has it: each input is
+  // written and read back through it.
+  const char *dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  std::snprintf(s_name, sizeof s_name, "%s/fuzz_defload_%d.def", dir, static_cast<int>(getpid()));
+  std::atexit(remove_file);
   quil::cnfinit();
 }
 

@@ -20,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   std::memcpy(text, data + 5, n);
   text[n] = 0;
   quil::iswindowopened = 1;
+  // Nothing of an earlier input is left to redraw, so a redraw composes only
+  // what this input drew (not the union of every earlier run's drawing).
+  quil::XQuil_initialize();
   quil::XQuil_tcolor(attr);
   quil::XQuil_tlocate(x, y);
   quil::XQuil_tputs(text);

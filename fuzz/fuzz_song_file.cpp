@@ -53,8 +53,13 @@ void setup() {
   rcpbuf = static_cast<u8 *>(std::calloc(1, static_cast<std::size_t>(TRACK_SIZE)));
   dat = static_cast<u8 *>(std::calloc(1, static_cast<std::size_t>(work_size)));
   dat2 = static_cast<u8 *>(std::calloc(1, static_cast<std::size_t>(work_size)));
-  char tmpl[] = "/tmp/fuzz-song-XXXXXX";
-  dir = mkdtemp(tmpl);
+  // In memory where the system has it: every save syncs its file, which on
+  // a disk costs more than the whole load.
+  char shm[] = "/dev/shm/fuzz-song-XXXXXX";
+  char tmp[] = "/tmp/fuzz-song-XXXXXX";
+  const char *d = mkdtemp(shm);
+  if (!d) d = mkdtemp(tmp);
+  dir = d ? d : "/tmp";
 }
 
 // The track area's layout must hold after every load.

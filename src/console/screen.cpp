@@ -4,6 +4,7 @@
 
 #include "console/key_buffer.h"
 #include "console/text_cells.h"
+#include "core/no_coverage.h"
 
 namespace quil {
 
@@ -63,7 +64,7 @@ void unite(inval_rect &r, int x0, int y0, int x1, int y1) {
   rect_union(r, a);
 }
 
-void composite(int x0, int y0, int x1, int y1) {
+QUIL_NO_COVERAGE void composite(int x0, int y0, int x1, int y1) {
   for (int y = y0; y < y1; ++y) {
     int gy = y + sGraphOrigin;
     const u8 *t = sTextVram + y * SCREEN_W;

@@ -1,6 +1,8 @@
 // Measure arithmetic over a track buffer and the renumbering of a track.
 #include "core/event_model.h"
 
+#include <cstring>
+
 #include "core/settings.h"
 #include "core/song_store.h"
 
@@ -91,7 +93,7 @@ int add_set(int t, int *table, int size) {
       if (k < size) table[k] = j + EVENT;
     }
   }
-  for (int i = k + 1; i < size; ++i) table[i] = 0;
+  if (k + 1 < size) std::memset(table + k + 1, 0, static_cast<std::size_t>(size - k - 1) * sizeof *table);
   return k;
 }
 

@@ -160,18 +160,29 @@ void cm6_pcm_default(int p) {
   std::memcpy(cm6 + CM6_PCM_PATCHES + PCM_PATCH_SIZE * p, patch, PCM_PATCH_SIZE);
 }
 
-void cm6_rhythm_default(int k) {
-  if (k < 0 || k >= RHYTHM_KEYS) return;
+namespace {
+
+void rhythm_plain(int k) {
   u8 *e = cm6 + CM6_RHYTHM + RHYTHM_KEY_SIZE * k;
   e[0] = NO_TIMBRE;
   e[1] = 100;
   e[2] = 7;
   e[3] = 1;
+}
+
+void rhythm_setup(const rhythm_key &r) {
+  u8 *e = cm6 + CM6_RHYTHM + RHYTHM_KEY_SIZE * (r.key - RHYTHM_FIRST_KEY);
+  e[0] = static_cast<u8>(64 + r.tone);
+  e[2] = r.pan;
+}
+
+}  // namespace
+
+void cm6_rhythm_default(int k) {
+  if (k < 0 || k >= RHYTHM_KEYS) return;
+  rhythm_plain(k);
   for (const rhythm_key &r : rsetup)
-    if (r.key - RHYTHM_FIRST_KEY == k) {
-      e[0] = static_cast<u8>(64 + r.tone);
-      e[2] = r.pan;
-    }
+    if (r.key - RHYTHM_FIRST_KEY == k) rhythm_setup(r);
 }
 
 void cminit() {
@@ -191,7 +202,11 @@ void cminit() {
 
   for (int p = 0; p < PATCHES; ++p) cm6_la_default(p);
   for (int p = 0; p < PATCHES; ++p) cm6_pcm_default(p);
-  for (int k = 0; k < RHYTHM_KEYS; ++k) cm6_rhythm_default(k);
+  // Every key plain, then the set-up's keys in its order (a later entry of
+  // one key wins, as in cm6_rhythm_default).
+  for (int k = 0; k < RHYTHM_KEYS; ++k) rhythm_plain(k);
+  for (const rhythm_key &r : rsetup)
+    if (r.key >= RHYTHM_FIRST_KEY && r.key - RHYTHM_FIRST_KEY < RHYTHM_KEYS) rhythm_setup(r);
 
   std::memset(cm6 + CM6_TIMBRES, 0, USER_TIMBRES * TIMBRE_SIZE);
   for (int k = 0; k < USER_TIMBRES; ++k) std::memset(tim_name[128 + k], 0, sizeof tim_name[0]);

@@ -74,8 +74,10 @@ bool knck(const char *text, int i) {
 
 int str_search(const char *text, const char *pattern) {
   std::size_t n = std::strlen(pattern);
+  if (n == 0) return text[0] ? 1 : 0;
+  // Only a position holding the pattern's first byte can match.
   for (int i = 0; text[i];) {
-    if (std::strncmp(text + i, pattern, n) == 0) return i + 1;
+    if (text[i] == pattern[0] && std::strncmp(text + i, pattern, n) == 0) return i + 1;
     if (sjis_lead(static_cast<unsigned char>(text[i])) && text[i + 1]) i += 2;
     else ++i;
   }

@@ -354,30 +354,51 @@ void midi_port_line(const char *line) {
 // from up to its last entry.
 void preset_bytes(const char *line, int from) { byte_list(list_after_eq(line), stgt_def, from, 29); }
 
-bool has_key(const char *up, const char *key) { return str_search(up, key) != 0; }
-
-void path_lines(def_reader &, const char *line, const char *up) {
-  for (const auto &k : path_keys)
-    if (has_key(up, k.key) && !k.path[0]) text_cut(k.path, value_at(line, key_len(k.key)), PATH_SIZE - 1);
+// True when the upper-cased line up holds key at a character start, as
+// str_search finds it; a key beginning with '#' is compared at the line's key
+// marks only.
+bool has_key(const def_reader &r, const char *up, const char *key) {
+  if (key[0] != '#' || !r.marks) return str_search(up, key) != 0;
+  std::size_t n = std::strlen(key);
+  for (int i = 0; i < r.nmarks; ++i)
+    if (std::strncmp(up + r.marks[i], key, n) == 0) return true;
+  return false;
 }
 
-void switch_lines(def_reader &, const char *, const char *up) {
+// Notes the key marks of up in marks (room for LINE_MAX + 1) and returns
+// their count.
+int key_marks(const char *up, int *marks) {
+  int n = 0;
+  for (int i = 0; up[i];) {
+    if (up[i] == '#') marks[n++] = i;
+    if (sjis_lead(static_cast<unsigned char>(up[i])) && up[i + 1]) i += 2;
+    else ++i;
+  }
+  return n;
+}
+
+void path_lines(def_reader &r, const char *line, const char *up) {
+  for (const auto &k : path_keys)
+    if (has_key(r, up, k.key) && !k.path[0]) text_cut(k.path, value_at(line, key_len(k.key)), PATH_SIZE - 1);
+}
+
+void switch_lines(def_reader &r, const char *, const char *up) {
   for (const auto &k : switches)
-    if (has_key(up, k.key)) *k.flags |= k.bit;
+    if (has_key(r, up, k.key)) *k.flags |= k.bit;
 }
 
 void bank_lines(def_reader &r, const char *, const char *up) {
   for (const auto &b : bank_keys) {
-    if (!has_key(up, b.key)) continue;
+    if (!has_key(r, up, b.key)) continue;
     gs_mode[b.word] = static_cast<u16>(gs_mode[b.word] | b.bits);
     r.list = LIST_BANK;
     r.pos = b.start;
   }
 }
 
-void mode_lines(def_reader &, const char *line, const char *up) {
+void mode_lines(def_reader &r, const char *line, const char *up) {
   for (const auto &m : mode_keys)
-    if (has_key(up, m.key)) mode_value(line, 9, m.word);
+    if (has_key(r, up, m.key)) mode_value(line, 9, m.word);
 }
 
 // What a line does for each key it holds, in this order: the line as
@@ -442,11 +463,18 @@ int key_line(def_reader &r, const char *line) {
   char up[LINE_MAX + 1];
   text_cut(up, line, LINE_MAX);
   jstrupr(up);
-  if (has_key(up, "#END")) return 1;
+  int marks[LINE_MAX + 1];
+  r.nmarks = key_marks(up, marks);
+  r.marks = marks;
+  if (has_key(r, up, "#END")) {
+    r.marks = nullptr;
+    return 1;
+  }
   for (const key_action &k : actions) {
     if (k.config_only && !r.config) continue;
-    if (!k.key || has_key(up, k.key)) k.act(r, line, up);
+    if (!k.key || has_key(r, up, k.key)) k.act(r, line, up);
   }
+  r.marks = nullptr;
   // Key bindings and MIDI device lines belong to the host, and act only from
   // configuration files.
   if (r.config) XQuil_configure_mac_settings(line);

@@ -21,6 +21,11 @@ struct def_reader {
   int rhy_field = 0;
   int mute = 0;         // choices given in this file (0: none)
   int init = 0;
+  // The key marks of the line being read: positions of '#' that begin a
+  // character (every key begins with one), so that a key is looked for only
+  // there.
+  const int *marks = nullptr;
+  int nmarks = 0;
 };
 
 // The finishing steps of every definition file: the work area's module kind

@@ -24,6 +24,8 @@ TEST_F(ConfigTest, KeyLineCases) {
       {"switch in upper case", "#FSEL_MOV=OFF\n", [] { EXPECT_EQ(cnfflag, CNF_FSEL_MOV_OFF); }},
       {"switch in lower case", "#fsel_mov=off\n", [] { EXPECT_EQ(cnfflag, CNF_FSEL_MOV_OFF); }},
       {"keys are substrings", "#FSEL_MOV=OFFX\n", [] { EXPECT_EQ(cnfflag, CNF_FSEL_MOV_OFF); }},
+      {"a key after double-byte text", "#X\x82\xA0#FSEL_MOV=OFF\n", [] { EXPECT_EQ(cnfflag, CNF_FSEL_MOV_OFF); }},
+      {"a # that is a trail byte begins no key", "#X\x81#FSEL_MOV=OFF\n", [] { EXPECT_EQ(cnfflag, 0u); }},
       {"RHY_TRK=ON only", "#RHY_TRK=ON\n", [] { EXPECT_EQ(cmdflag, u32{CMD_RHY_TRK_ON}); }},
       {"RHY_TRK=OFF only", "#RHY_TRK=OFF\n", [] { EXPECT_EQ(cmdflag, u32{CMD_RHY_TRK_OFF}); }},
       {"switches only add bits", "#PROG_MIN=1\n#TONENAME=OFF\n#ENTER=OFF\n",
