@@ -12,33 +12,55 @@ namespace {
 // keep the work linear.
 constexpr int JOIN_LOOKAHEAD = 1024;
 constexpr int FOLD_OFFSET_MAX = 65491;  // a reference holds offset + 44 in 16 bits
+constexpr int FOLD_BUCKETS = 2 * SAME_BARS;  // a power of two
 
 bool silent(const u8 *e) { return e[0] < 0x80 && (e[2] == 0 || e[3] == 0); }
 bool sounding(const u8 *e) { return e[0] < 0x80 && e[2] != 0 && e[3] != 0; }
 
 // A later note of the same key on the track's own channel, starting while
-// the first still sounds, is absorbed into the first.
+// the first still sounds, is absorbed into the first. One pass: each key
+// keeps the note that may still absorb later ones (its index, its start and
+// the breaks before it); a program or bank change, a repeat, a reference or
+// a measure end or track end stops every such note, and a note stops once
+// time has passed its gate or 255 steps, or after JOIN_LOOKAHEAD events.
 void join_ties(import_state *s) {
   int n = s->len / 4;
   int ch = s->head_ch;  // channel in effect
-  for (int i = 0; i < n; ++i) {
-    u8 *a = s->note + 4 * i;
-    if (a[0] == 0xE6) ch = a[2] - 1;
-    if (!sounding(a) || ch != s->head_ch || a[1] >= a[2]) continue;
-    int sum = a[1], c = ch;
-    for (int j = i + 1; j < n && j <= i + JOIN_LOOKAHEAD; ++j) {
-      if (sum >= 256 || sum >= a[2]) break;
-      u8 *b = s->note + 4 * j;
-      int code = b[0];
-      if (code == 0xE2 || code == 0xEC || code == 0xF8 || code == 0xF9 || code >= 0xFC) break;
-      if (code == 0xE6) c = b[2] - 1;
-      if (sounding(b) && b[0] == a[0] && c == s->head_ch) {
-        if (b[2] + sum > 255) break;
-        a[2] = static_cast<u8>(b[2] + sum);
-        b[2] = 0;
+  int holder[128];      // per key: the note that may absorb, -1 none
+  i64 since[128];       // its start
+  int era[128];         // the breaks seen before it
+  for (int &h : holder) h = -1;
+  int breaks = 0;
+  i64 t = 0;  // start of the event at j
+  for (int j = 0; j < n; ++j) {
+    u8 *b = s->note + 4 * j;
+    int code = b[0];
+    if (code == 0xE2 || code == 0xEC || code == 0xF8 || code == 0xF9 || code >= 0xFC) {
+      ++breaks;
+    } else {
+      if (code == 0xE6) ch = b[2] - 1;
+      if (sounding(b) && ch == s->head_ch) {
+        int i = holder[code];
+        bool absorbed = false;
+        if (i >= 0 && era[code] == breaks && j - i <= JOIN_LOOKAHEAD) {
+          u8 *a = s->note + 4 * i;
+          i64 sum = t - since[code];
+          if (sum < 256 && sum < a[2] && b[2] + sum <= 255) {
+            a[2] = static_cast<u8>(b[2] + sum);
+            b[2] = 0;
+            absorbed = true;
+          } else {
+            holder[code] = -1;
+          }
+        }
+        if (!absorbed && b[1] < b[2]) {
+          holder[code] = j;
+          since[code] = t;
+          era[code] = breaks;
+        }
       }
-      if (code <= 0xEF) sum += b[1];
     }
+    if (code <= 0xEF) t += b[1];
   }
 }
 
@@ -94,7 +116,10 @@ void fold(import_state *s) {
   if (bars < 2 || bars > SAME_BARS) return;
   int *at = s->fold_at, *size = s->fold_size;  // copied measures in the output
   u32 *hash = s->fold_hash;
-  bool *copied = s->fold_copied;
+  // The copied measures by hash: chains in measure order, so that the first
+  // equal measure is the one found.
+  int first[FOLD_BUCKETS], last[FOLD_BUCKETS], next[SAME_BARS];
+  for (int &f : first) f = -1;
   int w = 0, r = 0, index = 0;
   while (r < s->len) {
     int end = r;
@@ -102,14 +127,19 @@ void fold(import_state *s) {
     if (end < s->len) end += 4;
     int n = end - r;
     u32 h = measure_hash(s->note + r, n);
+    int bucket = static_cast<int>(h & (FOLD_BUCKETS - 1));
     int found = -1;
     if (s->note[end - 4] == 0xFD) {
-      for (int k = 0; k < index && found < 0; ++k)
-        if (copied[k] && size[k] == n && hash[k] == h && at[k] <= FOLD_OFFSET_MAX &&
-            !std::memcmp(s->note + at[k], s->note + r, n))
+      for (int k = first[bucket]; k >= 0 && found < 0; k = next[k])
+        if (size[k] == n && hash[k] == h && at[k] <= FOLD_OFFSET_MAX && !std::memcmp(s->note + at[k], s->note + r, n))
           found = k;
     }
-    copied[index] = found < 0;
+    if (found < 0) {
+      next[index] = -1;
+      if (first[bucket] < 0) first[bucket] = index;
+      else next[last[bucket]] = index;
+      last[bucket] = index;
+    }
     if (found >= 0) {
       int off = at[found] + 44;
       u8 *e = s->note + w;

@@ -94,7 +94,6 @@ struct import_state {
   // Folding: the measures copied to the output.
   int fold_at[SAME_BARS], fold_size[SAME_BARS];
   u32 fold_hash[SAME_BARS];
-  bool fold_copied[SAME_BARS];
 };
 
 // Diagnostics: to the import's log stream; fail() also keeps the reason.

@@ -1,6 +1,7 @@
 // The rules by which a Standard MIDI File becomes an RCP image, each shown on
 // a small file built here.
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "midi/smf_export.h"
@@ -122,6 +123,35 @@ TEST(SmfImportNotes, LongNoteIsContinuedByNotesOfTheSamePitch) {
   auto pieces_of = notes_of(s.tracks[0], false);
   for (size_t i = 1; i < pieces_of.size(); ++i)
     EXPECT_GT(pieces_of[i - 1].start + pieces_of[i - 1].gate, pieces_of[i].start);
+}
+
+// Two notes of one key where the second starts while the first sounds: the
+// second is absorbed into the first (its gate reaching the second's end),
+// unless a program change or a repeat stands between them, or more than 1024
+// events do.
+TEST(SmfImportNotes, ASecondNoteOfTheKeyIsAbsorbedWhileTheFirstSounds) {
+  auto controllers = [](mtrk &t, int n) {
+    for (int i = 0; i < n; ++i) t.msg(0, {0xB0, 1, i & 127});
+  };
+  struct {
+    const char *what;
+    std::function<void(mtrk &)> between;  // events at step 20, before the second note
+    std::vector<timed_note> want;         // the sounding notes as written
+  } rows[] = {
+      {"nothing between", [](mtrk &) {}, {{0, 30, 60, 100, 0}}},
+      {"a program change", [](mtrk &t) { t.msg(0, {0xC0, 5}); }, {{0, 30, 60, 100, 0}, {20, 10, 60, 100, 0}}},
+      {"1000 controllers", [&](mtrk &t) { controllers(t, 1000); }, {{0, 30, 60, 100, 0}}},
+      {"1100 controllers", [&](mtrk &t) { controllers(t, 1100); }, {{0, 30, 60, 100, 0}, {20, 10, 60, 100, 0}}},
+  };
+  for (auto &r : rows) {
+    mtrk t;
+    t.on(0, 0, 60).msg(20, {0xB0, 7, 100});
+    r.between(t);
+    t.on(0, 0, 60).off(10, 0, 60).off(30, 0, 60).end();
+    rcp_song s = import(smf(1, 48, {t}));
+    ASSERT_GT(s.size, 0) << r.what << s.log;
+    EXPECT_EQ(notes_of(s.tracks[0], false), r.want) << r.what;
+  }
 }
 
 TEST(SmfImportNotes, LongNotesAcrossMeasuresOnTwoChannels) {
