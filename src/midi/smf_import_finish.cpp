@@ -99,10 +99,15 @@ void compact(import_state *s) {
   s->len = w;
 }
 
+// A hash of a measure's events (n a multiple of 4), an event at a time.
 u32 measure_hash(const u8 *p, int n) {
-  u32 h = 2166136261u;
-  for (int i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-  return h;
+  u64 h = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < n; i += 4) {
+    u32 e;
+    std::memcpy(&e, p + i, 4);
+    h = (h ^ e) * 0xFF51AFD7ED558CCDull;
+  }
+  return static_cast<u32>(h ^ (h >> 32));
 }
 
 // Each measure equal to an earlier copied measure becomes a reference to it.

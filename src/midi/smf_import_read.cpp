@@ -30,7 +30,7 @@ int data_count(int status) {
 
 }  // namespace
 
-read_result read_event(const u8 *p, int end, int *pos, int *running, smf_event *ev) {
+read_result read_event_any(const u8 *p, int end, int *pos, int *running, smf_event *ev) {
   if (*pos >= end) return EV_END;
   bool over;
   if (!read_number(p, end, pos, &ev->delta, &over)) return EV_SHORT;

@@ -37,7 +37,36 @@ enum read_result { EV_OK, EV_END, EV_SHORT, EV_STATUS, EV_DATA, EV_NO_RUNNING };
 // Reads the event at *pos of the chunk data p[0..end); *running holds the
 // running status (0 at a chunk start). On EV_STATUS, EV_DATA and EV_NO_RUNNING
 // ev->status holds the offending byte.
-read_result read_event(const u8 *p, int end, int *pos, int *running, smf_event *ev);
+read_result read_event_any(const u8 *p, int end, int *pos, int *running, smf_event *ev);
+
+// read_event_any, with the common event inline: a channel message after a
+// one-byte delta, with its status byte or running status.
+inline read_result read_event(const u8 *p, int end, int *pos, int *running, smf_event *ev) {
+  int q = *pos;
+  if (q + 4 <= end && p[q] < 0x80) {
+    int c = p[q + 1];
+    int st = c < 0x80 ? *running : c;
+    int at = c < 0x80 ? q + 1 : q + 2;
+    if (st >= 0x80 && st < 0xF0) {
+      bool one = (st & 0xE0) == 0xC0;  // program change and channel pressure
+      int d1 = p[at], d2 = one ? 0 : p[at + 1];
+      if ((d1 | d2) < 0x80) {
+        ev->delta = p[q];
+        ev->long_delta = false;
+        ev->status = st;
+        ev->type = 0;
+        ev->d1 = static_cast<u8>(d1);
+        ev->d2 = static_cast<u8>(d2);
+        ev->data = nullptr;
+        ev->len = 0;
+        *running = st;
+        *pos = at + (one ? 1 : 2);
+        return EV_OK;
+      }
+    }
+  }
+  return read_event_any(p, end, pos, running, ev);
+}
 
 struct import_state {
   // The whole import.
@@ -82,6 +111,7 @@ struct import_state {
   int age[LONG_NOTES];     // 0: free; larger is newer
   bool fresh[LONG_NOTES];  // written at this time point: its first slice is covered
   int age_next;
+  u32 long_used;  // bit i set while slot i may be in use (every slot in use has it)
 
   // Gates of the track's note-ons, in the order the conversion meets them,
   // and the pairing's work tables.

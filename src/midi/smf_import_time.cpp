@@ -1,5 +1,7 @@
 // Appending RCP events and letting time pass: step times of at most 240,
 // measure ends, notes longer than one step continued slice by slice.
+#include <bit>
+
 #include "midi/smf_import_state.h"
 
 namespace quil::smfin {
@@ -99,8 +101,12 @@ void flash(import_state *s, i64 t) {
     i64 room = s->barlen - s->barunit;
     int d = static_cast<int>(t < STEP_MAX ? t : STEP_MAX);
     if (room < d) d = static_cast<int>(room);
-    for (int i = 0; i < LONG_NOTES; ++i) {
-      if (!s->age[i]) continue;
+    for (u32 used = s->long_used; used; used &= used - 1) {
+      int i = std::countr_zero(used);
+      if (!s->age[i]) {
+        s->long_used &= ~(1u << i);
+        continue;
+      }
       if (s->fresh[i]) {  // the note itself sounds through this slice
         s->fresh[i] = false;
         s->gbuf[i] -= d;
@@ -158,6 +164,7 @@ void note_on(import_state *s, int key, int vel, i64 gate) {
   s->gbuf[slot] = gate;
   s->fresh[slot] = true;
   s->age[slot] = ++s->age_next;
+  s->long_used |= 1u << slot;
 }
 
 // A new measure length at once; a measure that already holds that much time

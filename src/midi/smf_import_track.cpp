@@ -24,6 +24,7 @@ void track_reset(import_state *s, int t) {
   std::memset(s->tmemo, ' ', sizeof s->tmemo);
   for (int &a : s->age) a = 0;
   s->age_next = 0;
+  s->long_used = 0;
 }
 
 namespace {
