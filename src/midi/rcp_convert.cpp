@@ -120,7 +120,6 @@ int rcptomid_init_track_buffer(rcp_conv_state *s) {
     rcp_track_state &tr = s->trk[t];
     tr.step = 1;
     tr.now = -1;
-    tr.first = -1;
     tr.ybase_hi = tr.rbase_hi = -1;
     tr.work = s->work + (serial ? 0 : t);
   }

@@ -46,20 +46,20 @@ struct rcp_loop {
   int sm_ret;
 };
 
+// Note-offs a track can have pending at once: one per note and slot.
+constexpr int RCP_PENDING_MAX = 128 * RCP_NOTE_SLOTS;
+
 // The sounding notes and the repeat stack of a track: the large part of its
-// state, kept apart. Each ends within 255 steps of the track's now, so they
-// are kept on a wheel of 256 steps: bit s of sounding[k] is set while note k
-// sounds on slot s, due[k][s] is the low byte of the step at which it ends,
-// wheel[b] marks the notes with a slot ending at a step whose low byte is b,
-// and busy marks the wheel's occupied steps. A table is handed over empty
-// (sounding, wheel and busy zero) and is empty again once every note has
-// ended, so the file writer, which converts one track after another, gives
-// all tracks one table.
+// state, kept apart. Bit s of sounding[k] is set while note k sounds on slot
+// s; its note-off waits in pending[head..tail) of the track's state, which
+// is kept in the order the note-offs are due: by step, then note, then slot
+// (each entry is its step << 13 | note << 6 | slot). A table is handed over
+// empty (sounding zero) and is empty again once every note has ended, so the
+// file writer, which converts one track after another, gives all tracks one
+// table.
 struct rcp_track_work {
   std::uint64_t sounding[128];
-  std::uint64_t wheel[256][2];
-  std::uint64_t busy[4];
-  u8 due[128][RCP_NOTE_SLOTS];
+  std::uint64_t pending[RCP_PENDING_MAX];
   rcp_loop loops[RCP_LOOP_DEPTH];
 };
 
@@ -79,8 +79,7 @@ struct rcp_track_state {
   int pos;          // offset of the current event, -1 once finished
   int code, step, gate, vel;  // current event; step also counts down to the next read
   long long now;    // the track's time in steps, -1 before its first step
-  int first;  // wheel step of the first note to end, -1 when not known
-  int nsound;
+  int head, tail;  // the pending note-offs in work->pending
   int ybase_hi, ybase_mid;  // Yamaha base address, high -1 until set
   int rbase_hi, rbase_mid;  // Roland base address, high -1 until set
   int depth;    // repeats open on work->loops

@@ -1,6 +1,8 @@
 // The sounding notes of a track: started by note events, ended by note-offs
-// at their gate times, per channel slot and note number, on the wheel of the
-// track's work table (rcp_track_work). Inline, for the drivers' loops.
+// at their gate times, per channel slot and note number. Each note-off waits
+// in the track's pending list (rcp_track_work), kept in the order the
+// note-offs are due, so the next one is always the first. Inline, for the
+// drivers' loops.
 #pragma once
 #include <bit>
 #include <cstring>
@@ -25,35 +27,55 @@ inline void rcp_put3(u8 *out, int a, int b, int c) {
   }
 }
 
+// A step later than any note ends.
+constexpr long long RCP_NEVER = 1LL << 50;
+
 namespace notes_detail {
 
 using bits = std::uint64_t;
 
-// Takes note k off step b of the wheel unless another of its slots ends
-// there; forgets the first step to end when it becomes empty.
-inline void wheel_clear(rcp_track_state &tr, rcp_track_work &w, int b, int k, int slot) {
-  for (bits m = w.sounding[k] & ~(bits{1} << slot); m; m &= m - 1)
-    if (w.due[k][std::countr_zero(m)] == b) return;
-  bits *cell = w.wheel[b];
-  cell[k >> 6] &= ~(bits{1} << (k & 63));
-  if (cell[0] | cell[1]) return;
-  w.busy[b >> 6] &= ~(bits{1} << (b & 63));
-  if (b == tr.first) tr.first = -1;
+// A pending entry: the step its note ends at, the note and the slot, in an
+// order that sorts by the three.
+inline bits entry(long long end, int k, int slot) {
+  return static_cast<bits>(end) << 13 | static_cast<bits>(k) << 6 | static_cast<bits>(slot);
+}
+inline long long entry_end(bits e) { return static_cast<long long>(e >> 13); }
+inline int entry_note(bits e) { return static_cast<int>(e >> 6) & 127; }
+inline int entry_slot(bits e) { return static_cast<int>(e) & 63; }
+
+// Puts e in its place among the pending entries. There is always room: at
+// most one entry per note and slot.
+inline void insert(rcp_track_state &tr, bits *p, bits e) {
+  if (tr.tail == RCP_PENDING_MAX) {
+    std::memmove(p, p + tr.head, static_cast<std::size_t>(tr.tail - tr.head) * sizeof *p);
+    tr.tail -= tr.head;
+    tr.head = 0;
+  }
+  int i = tr.tail++;
+  for (; i > tr.head && p[i - 1] > e; --i) p[i] = p[i - 1];
+  p[i] = e;
 }
 
-// The first occupied step of the wheel at or after step b, going round.
-inline int first_busy(const rcp_track_work &w, int b) {
-  int i = b >> 6;
-  bits m = w.busy[i] & (~bits{0} << (b & 63));
-  for (int n = 0; n < 5; ++n) {
-    if (m) return (i << 6) + std::countr_zero(m);
-    i = (i + 1) & 3;
-    m = w.busy[i];
+// Takes the entry of note k on slot out of the pending list.
+inline void remove(rcp_track_state &tr, bits *p, int k, int slot) {
+  bits id = entry(0, k, slot);
+  int j = tr.head;
+  while (j < tr.tail && (p[j] & 0x1FFF) != id) ++j;
+  if (j == tr.tail) return;
+  if (j - tr.head < tr.tail - 1 - j) {
+    for (; j > tr.head; --j) p[j] = p[j - 1];
+    ++tr.head;
+  } else {
+    for (; j < tr.tail - 1; ++j) p[j] = p[j + 1];
+    --tr.tail;
   }
-  return -1;
+  if (tr.head == tr.tail) tr.head = tr.tail = 0;
 }
 
 }  // namespace notes_detail
+
+// True while any of the track's notes sounds.
+inline bool rcp_notes_sounding(const rcp_track_state &tr) { return tr.tail > tr.head; }
 
 // Marks note k sounding on slot for gate steps from now (gate 1..255);
 // returns false when it was sounding already (it then takes the new gate).
@@ -62,91 +84,45 @@ inline bool rcp_note_start(rcp_track_state &tr, int k, int slot, int gate) {
   rcp_track_work &w = *tr.work;
   bits bit = bits{1} << slot;
   bool fresh = !(w.sounding[k] & bit);
-  if (fresh) {
-    ++tr.nsound;
-    w.sounding[k] |= bit;
-  } else {
-    notes_detail::wheel_clear(tr, w, w.due[k][slot], k, slot);
-  }
-  int b = static_cast<int>((tr.now + gate) & 255);
-  w.due[k][slot] = static_cast<u8>(b);
-  w.wheel[b][k >> 6] |= bits{1} << (k & 63);
-  w.busy[b >> 6] |= bits{1} << (b & 63);
-  if (tr.first >= 0) {
-    int now = static_cast<int>(tr.now & 255);
-    if (((b - now) & 255) < ((tr.first - now) & 255)) tr.first = b;
-  }
+  if (fresh) w.sounding[k] |= bit;
+  else notes_detail::remove(tr, w.pending, k, slot);
+  notes_detail::insert(tr, w.pending, notes_detail::entry(tr.now + gate, k, slot));
   return fresh;
 }
 
 // The steps from now until the first of the track's sounding notes ends; -1
 // when no note sounds.
-inline int rcp_next_end(rcp_track_state &tr) {
-  if (!tr.nsound) return -1;
-  int now = static_cast<int>(tr.now & 255);
-  if (tr.first < 0) tr.first = notes_detail::first_busy(*tr.work, now);
-  return tr.first < 0 ? -1 : (tr.first - now) & 255;
+inline int rcp_next_end(const rcp_track_state &tr) {
+  if (!rcp_notes_sounding(tr)) return -1;
+  return static_cast<int>(notes_detail::entry_end(tr.work->pending[tr.head]) - tr.now);
 }
 
 // rcp_next_end, with the note and slot that end first (the lowest note, then
 // the lowest slot, among notes that end together).
-inline int rcp_next_off(rcp_track_state &tr, int *k, int *slot) {
-  using notes_detail::bits;
+inline int rcp_next_off(const rcp_track_state &tr, int *k, int *slot) {
   int f = rcp_next_end(tr);
   if (f < 0) return f;
-  const rcp_track_work &w = *tr.work;
-  int b = tr.first;
-  int note = w.wheel[b][0] ? std::countr_zero(w.wheel[b][0]) : 64 + std::countr_zero(w.wheel[b][1]);
-  for (bits m = w.sounding[note]; m; m &= m - 1) {
-    int sl = std::countr_zero(m);
-    if (w.due[note][sl] == b) {
-      *k = note;
-      *slot = sl;
-      break;
-    }
-  }
+  std::uint64_t e = tr.work->pending[tr.head];
+  *k = notes_detail::entry_note(e);
+  *slot = notes_detail::entry_slot(e);
   return f;
 }
 
-// Ends every note due in the n wheel steps from step `from` on (n <= 256), in
-// time order, then note, then slot order: calls off(d, k, slot) with d the
-// steps from `from`, then marks them not sounding. Whole wheel steps are
-// emptied at once, so this is what a driver that takes the note-offs of a
-// stretch of time together uses.
+// Ends every note due at step `until` or before, in the order they are due:
+// calls off(end, k, slot) with the step each ends at, after marking it not
+// sounding. This is what a driver that takes the note-offs of a stretch of
+// time together uses.
 template <class F>
-inline void rcp_notes_due(rcp_track_state &tr, int from, int n, F &&off) {
-  using notes_detail::bits;
+inline void rcp_notes_until(rcp_track_state &tr, long long until, F &&off) {
   rcp_track_work &w = *tr.work;
-  for (int d = 0; d < n && tr.nsound;) {
-    int b = (from + d) & 255;
-    int low = b & 63;
-    int take = 64 - low < n - d ? 64 - low : n - d;
-    bits mask = (take == 64 ? ~bits{0} : (bits{1} << take) - 1) << low;
-    bits &word = w.busy[b >> 6];
-    bits m = word & mask;
-    word &= ~m;
-    for (; m; m &= m - 1) {
-      int at = (b & ~63) + std::countr_zero(m);
-      bits *cell = w.wheel[at];
-      for (int half = 0; half < 2; ++half) {
-        for (bits notes = cell[half]; notes; notes &= notes - 1) {
-          int k = half * 64 + std::countr_zero(notes);
-          bits ended = 0;
-          for (bits slots = w.sounding[k]; slots; slots &= slots - 1) {
-            int sl = std::countr_zero(slots);
-            if (w.due[k][sl] != at) continue;
-            off(d + at - b, k, sl);
-            ended |= bits{1} << sl;
-            --tr.nsound;
-          }
-          w.sounding[k] &= ~ended;
-        }
-        cell[half] = 0;
-      }
-    }
-    d += take;
+  const std::uint64_t limit = static_cast<std::uint64_t>(until) << 13 | 0x1FFF;
+  while (tr.head < tr.tail && w.pending[tr.head] <= limit) {
+    std::uint64_t e = w.pending[tr.head++];
+    int k = notes_detail::entry_note(e), sl = notes_detail::entry_slot(e);
+    w.sounding[k] &= ~(std::uint64_t{1} << sl);
+    off(notes_detail::entry_end(e), k, sl);
   }
-  tr.first = -1;
+  if (tr.head == tr.tail) tr.head = tr.tail = 0;
 }
 
 // Writes the note-off message of note k on slot into out (at most 14 bytes,
@@ -172,9 +148,8 @@ inline int rcp_note_off_bytes(const rcp_conv_state *s, rcp_track_state &tr, int 
   rcp_track_work &w = *tr.work;
   bits bit = bits{1} << slot;
   if (w.sounding[k] & bit) {
-    notes_detail::wheel_clear(tr, w, w.due[k][slot], k, slot);
     w.sounding[k] &= ~bit;
-    --tr.nsound;
+    notes_detail::remove(tr, w.pending, k, slot);
   }
   return n;
 }

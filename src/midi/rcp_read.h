@@ -77,10 +77,13 @@ inline int rcp_read_event(rcp_conv_state *s, rcp_track_state &tr, int t) {
   tr.gate = e[2];
   tr.vel = e[3];
   int timeless = 0;
+  // Notes first, outside the table: most events are notes.
+  if (code < 0x80) {
+    rcp_note_on(s, tr);
+    tr.pos += 4;
+    return 0;
+  }
   switch (rcp_codes.kind[code]) {
-    case RK_NOTE:
-      rcp_note_on(s, tr);
-      break;
     case RK_QUIET:
       break;
     case RK_CHANNEL2:

@@ -147,13 +147,12 @@ struct track_run {
     return put(b, n);
   }
 
-  // Note-offs due after now and up to the next event, each at its end.
-  // (None ends at now itself: a gate is at least 1.)
+  // Note-offs due up to the next event, each at its end.
   bool offs_before_next() {
     long long now = tr.now;
     bool ok = true;
-    rcp_notes_due(tr, static_cast<int>((now + 1) & 255), tr.step < 256 ? tr.step : 256, [&](int d, int k, int slot) {
-      tr.now = now + 1 + d;
+    rcp_notes_until(tr, now + tr.step, [&](long long end, int k, int slot) {
+      tr.now = end;
       ok = note_off(k, slot) && ok;
     });
     tr.now = now;
@@ -191,7 +190,7 @@ int convert(track_run &r, int t) {
   // The clock starts at -1 and the first delta counts from 0.
   r.written = 0;
   while (!tr.finished) {
-    if (tr.nsound && tr.step > 0 && !r.offs_before_next()) return 1;
+    if (rcp_notes_sounding(tr) && tr.step > 0 && !r.offs_before_next()) return 1;
     tr.now += tr.step;
     do {
       rcp_read_event(s, tr, t);
@@ -202,7 +201,7 @@ int convert(track_run &r, int t) {
   // The notes still sounding end with the track, in the order of their
   // remaining gates.
   bool ok = true;
-  rcp_notes_due(tr, static_cast<int>(tr.now & 255), 256, [&](int, int k, int slot) { ok = r.note_off(k, slot) && ok; });
+  rcp_notes_until(tr, RCP_NEVER, [&](long long, int k, int slot) { ok = r.note_off(k, slot) && ok; });
   if (!ok) return 1;
   static constexpr u8 end[16] = {0xFF, 0x2F, 0x00};
   if (!r.put(end, 3)) return 1;
