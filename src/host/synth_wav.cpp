@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "files/file_replace.h"
 #include "host/synth_engine.h"
@@ -46,6 +47,14 @@ s16 sample(float v) {
   if (s > 32767.0f) return 32767;
   if (s < -32768.0f) return -32768;
   return static_cast<s16>(s);
+}
+
+// Cores each synthesizer may render on: the machine's, up to four (on a
+// shared machine eight measured no better). The output is the same for any
+// count.
+int render_cores() {
+  unsigned n = std::thread::hardware_concurrency();
+  return n < 1 ? 1 : n > 4 ? 4 : static_cast<int>(n);
 }
 
 }  // namespace
@@ -101,6 +110,8 @@ synth_wav *synth_wav_open(const char *path, int rate) {
   // so a failed render leaves any old file as it was.
   if (replace_open_host(&w->out, path) == 0) w->file = w->out.f;
   w->settings = w->file ? synth_settings(rate) : nullptr;
+  // Offline, each synthesizer renders its voices on several cores.
+  if (w->settings) fluid_settings_setint(w->settings, "synth.cpu-cores", render_cores());
   if (!w->settings) {
     if (w->file) replace_abort(&w->out);
     release(w);
