@@ -120,8 +120,9 @@ void bar_table_build() {
   s->smf_ports = 0;
   s->max_events = WALK_EVENTS;
   if (rcptomid_init_track_buffer(s) != 0 || rcptomid_read_rcp_header(s) != 0) return;
+  // The state keeps its work tables for the next walk (the walk writes no
+  // file, so nothing else is left to release).
   for (int t = 0; t < 36; ++t) walk_track(s, t);
-  rcptomid_free(s);
 }
 
 int Quil_MeasureConversion(int t) {

@@ -99,10 +99,16 @@ int rcpplayer_init(const u8 *image, int size) {
   rcp_conv_state *s = &p->conv;
   u8 *keep = p->image;
   int cap = p->cap;
+  // The converter's work tables are kept for the next song too.
+  rcp_track_work *work = s->work;
+  int tables = s->work_tables;
+  s->work = nullptr;
   rcptomid_free(s);
   std::memset(static_cast<void *>(p), 0, sizeof *p);
   p->image = keep;
   p->cap = cap;
+  s->work = work;
+  s->work_tables = tables;
   if (!image || size <= 0) size = 0;
   if (size > p->cap) {
     // The data buffer's size covers every song the core lays out, so this

@@ -85,6 +85,7 @@ const rcp_code_table rcp_codes = code_table();
 void rcptomid_free(rcp_conv_state *s) {
   std::free(s->work);
   s->work = nullptr;
+  s->work_tables = 0;
   smf_free(s->smf);
   smf_free(s->conductor);
   std::free(s->tempos);
@@ -93,6 +94,10 @@ void rcptomid_free(rcp_conv_state *s) {
 }
 
 int rcptomid_init_track_buffer(rcp_conv_state *s) {
+  // Work tables of the same count are used again.
+  rcp_track_work *work = s->work;
+  int have = s->work_tables;
+  s->work = nullptr;
   rcptomid_free(s);
   const u8 *image = s->image;
   int size = s->size;
@@ -109,13 +114,22 @@ int rcptomid_init_track_buffer(rcp_conv_state *s) {
   s->ydev = s->rdev = 0x10;
   s->ymodel = s->rmodel = 0x16;
   s->budget = max_events > 0 ? max_events : RCP_EVENT_BUDGET;
-  // Fresh, so empty; only the tables of the tracks in use are touched.
+  // Only the sounding marks start cleared: the pending list and the repeat
+  // stack are written before they are read, so most of a table is never
+  // touched (and costs no page) unless a track needs it.
   int tables = serial ? 1 : RCP_TRACKS;
-  s->work = static_cast<rcp_track_work *>(std::calloc(static_cast<std::size_t>(tables), sizeof(rcp_track_work)));
-  if (!s->work) {
+  if (work && have != tables) {
+    std::free(work);
+    work = nullptr;
+  }
+  if (!work) work = static_cast<rcp_track_work *>(std::malloc(static_cast<std::size_t>(tables) * sizeof(rcp_track_work)));
+  s->work = work;
+  s->work_tables = work ? tables : 0;
+  if (!work) {
     s->nomem = 1;
     return 1;
   }
+  for (int i = 0; i < tables; ++i) std::memset(s->work[i].sounding, 0, sizeof s->work[i].sounding);
   for (int t = 0; t < RCP_TRACKS; ++t) {
     rcp_track_state &tr = s->trk[t];
     tr.step = 1;

@@ -56,11 +56,11 @@ constexpr int RCP_PENDING_MAX = 128 * RCP_NOTE_SLOTS;
 // (each entry is its step << 13 | note << 6 | slot). A table is handed over
 // empty (sounding zero) and is empty again once every note has ended, so the
 // file writer, which converts one track after another, gives all tracks one
-// table.
+// table. Only sounding needs clearing before use.
 struct rcp_track_work {
   std::uint64_t sounding[128];
-  std::uint64_t pending[RCP_PENDING_MAX];
   rcp_loop loops[RCP_LOOP_DEPTH];
+  std::uint64_t pending[RCP_PENDING_MAX];
 };
 
 struct rcp_track_state {
@@ -112,6 +112,7 @@ struct rcp_conv_state {
   int rdev, rmodel;  // Roland device identifier and model
   rcp_track_state trk[RCP_TRACKS];
   rcp_track_work *work;  // the tracks' work tables (one when serial)
+  int work_tables;
   int ev_len;
   int ev_note_off;  // the buffer holds a note-off: written even for a track switched off
   int ev_port;      // port the buffer's messages belong to
@@ -135,9 +136,10 @@ struct rcp_conv_state {
 };
 
 // Resets the state for the image, size, smf_ports, serial and max_events
-// already set in it, releasing what an earlier conversion left (the state
-// must be zeroed or have been set up before; a finished file image belongs to
-// whoever took it). Returns 0, or 1 when memory runs out.
+// already set in it, releasing what an earlier conversion left but its work
+// tables, which serve again when their count fits (the state must be zeroed
+// or have been set up before; a finished file image belongs to whoever took
+// it). Returns 0, or 1 when memory runs out.
 int rcptomid_init_track_buffer(rcp_conv_state *s);
 // Releases the work tables, the output, the tempo list and the conductor
 // buffer (not the finished file image).
