@@ -83,6 +83,7 @@ void BM_SongTimeDense18(benchmark::State &state) {
   std::vector<u8> im = bench::dense_song(18);
   double song_us = 0;
   long items = 0;
+  auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     rcpplayer_init(im.data(), static_cast<int>(im.size()));
     long long step = 0;
@@ -94,12 +95,12 @@ void BM_SongTimeDense18(benchmark::State &state) {
     }
     song_us = rcpplayer_step_to_microseconds(step);
   }
+  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   double minutes = song_us / 60e6;
   state.counters["song_minutes"] = minutes;
   state.counters["items_per_minute"] = benchmark::Counter(static_cast<double>(items) / state.iterations() / minutes);
-  // Seconds per iteration over minutes per iteration, in milliseconds.
-  state.counters["cpu_ms_per_minute"] =
-      benchmark::Counter(minutes / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  // Milliseconds of one thread per minute of music.
+  state.counters["cpu_ms_per_minute"] = ms / static_cast<double>(state.iterations()) / minutes;
 }
 BENCHMARK(BM_SongTimeDense18)->Unit(benchmark::kMillisecond);
 
