@@ -65,16 +65,25 @@ void unite(inval_rect &r, int x0, int y0, int x1, int y1) {
 }
 
 QUIL_NO_COVERAGE void composite(int x0, int y0, int x1, int y1) {
+  // Every graphics dot colour over every text dot colour, so that a dot
+  // takes one look-up.
+  rgba mix[16 * 4];
+  for (int i = 0; i < 16; ++i)
+    for (int j = 0; j < 4; ++j) {
+      rgba p = sGraphPalette[i], q = sTextPalette[j];
+      mix[i * 4 + j] = {static_cast<u8>(p.r | q.r), static_cast<u8>(p.g | q.g), static_cast<u8>(p.b | q.b),
+                        static_cast<u8>(p.a | q.a)};
+    }
   for (int y = y0; y < y1; ++y) {
     int gy = y + sGraphOrigin;
     const u8 *t = sTextVram + y * SCREEN_W;
     rgba *out = sCompositeBitmap + y * SCREEN_W;
-    const u8 *g = gy >= 0 && gy < GRAPH_H ? sGraphVram + gy * GRAPH_W : nullptr;
-    for (int x = x0; x < x1; ++x) {
-      rgba p = g ? sGraphPalette[g[x] & 15] : rgba{0, 0, 0, 0};
-      rgba q = sTextPalette[t[x] & 3];
-      out[x] = {static_cast<u8>(p.r | q.r), static_cast<u8>(p.g | q.g), static_cast<u8>(p.b | q.b),
-                static_cast<u8>(p.a | q.a)};
+    if (gy >= 0 && gy < GRAPH_H) {
+      const u8 *g = sGraphVram + gy * GRAPH_W;
+      for (int x = x0; x < x1; ++x) out[x] = mix[(g[x] & 15) << 2 | (t[x] & 3)];
+    } else {
+      // No graphics dot here: the text colour alone.
+      for (int x = x0; x < x1; ++x) out[x] = sTextPalette[t[x] & 3];
     }
   }
 }
