@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "host/synth_font_file.h"
 #include "host/synth_output.h"
 
 namespace quil {
@@ -98,8 +99,10 @@ fluid_settings_t *synth_settings(double rate) {
 
 fluid_synth_t *synth_new(fluid_settings_t *settings) {
   fluid_synth_t *synth = new_fluid_synth(settings);
+  if (!synth) return nullptr;
+  synth_add_font_reader(synth, settings);
   int ids[SYNTH_FONTS];
-  if (synth) synth_load_fonts(synth, ids);
+  synth_load_fonts(synth, ids);
   return synth;
 }
 

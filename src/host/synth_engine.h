@@ -24,7 +24,8 @@ void synth_fonts_loaded(const char *const *paths, int n);
 // Settings for a synth pair at the sample rate, with GS bank selection and
 // FluidSynth's own log output silenced.
 fluid_settings_t *synth_settings(double rate);
-// A synth with the SoundFonts loaded (silent but working without any).
+// A synth with the SoundFonts loaded (silent but working without any), read
+// on several threads.
 fluid_synth_t *synth_new(fluid_settings_t *settings);
 
 // Applies a packet of MIDI bytes (one or more messages, running status

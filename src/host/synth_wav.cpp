@@ -112,6 +112,8 @@ synth_wav *synth_wav_open(const char *path, int rate) {
   w->settings = w->file ? synth_settings(rate) : nullptr;
   // Offline, each synthesizer renders its voices on several cores.
   if (w->settings) fluid_settings_setint(w->settings, "synth.cpu-cores", render_cores());
+  // Nothing here has a deadline: the samples need not be locked in memory.
+  if (w->settings) fluid_settings_setint(w->settings, "synth.lock-memory", 0);
   if (!w->settings) {
     if (w->file) replace_abort(&w->out);
     release(w);
