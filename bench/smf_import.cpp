@@ -1,5 +1,6 @@
-// Import speed of large format 1 Standard MIDI Files: one of long notes and
-// sweeps, and the dense 18-track song as the converter writes it (1.5 MB).
+// Import speed of large Standard MIDI Files: one of long notes and sweeps,
+// and the dense 18-track song as the converter writes it (1.5 MB), also
+// merged into one format 0 track.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -98,5 +99,15 @@ void BM_ImportDense18(benchmark::State &state) {
   import_file(state, file);
 }
 BENCHMARK(BM_ImportDense18)->Unit(benchmark::kMillisecond);
+
+// The dense song as one format 0 track: the import reads it once for each
+// channel.
+void BM_ImportDense18Format0(benchmark::State &state) {
+  static const std::vector<quil::u8> smf = quil::bench::dense_smf(quil::bench::DENSE_SMF_MEASURES);
+  static const std::vector<quil::u8> smf0 = quil::bench::as_format0(smf);
+  static const std::string file(smf0.begin(), smf0.end());
+  import_file(state, file);
+}
+BENCHMARK(BM_ImportDense18Format0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

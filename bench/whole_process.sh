@@ -50,6 +50,7 @@ printf "%-26s %9s %10s %10s %10s %9s\n" "program and song" "bytes" "median ms" "
 row "rcptomid dense18.rcp" "$work/dense18.rcp" "$bin/rcptomid" "$work/dense18.rcp" "$work/out18.mid"
 row "rcptomid dense36.r36" "$work/dense36.r36" "$bin/rcptomid" "$work/dense36.r36" "$work/out36.mid"
 row "midtorcp dense18.mid" "$work/dense18.mid" "$bin/midtorcp" "$work/dense18.mid" "$work/back.rcp"
+row "midtorcp dense0.mid" "$work/dense0.mid" "$bin/midtorcp" "$work/dense0.mid" "$work/back0.rcp"
 row "rcptowav dense16.rcp" "$work/dense16.rcp" "$bin/rcptowav" "$work/dense16.rcp" "$work/out16.wav"
 wav=$(stat -c %s "$work/out16.wav")
 echo "dense16.rcp renders $(awk -v b="$wav" 'BEGIN { printf "%.1f", (b - 44) / 4 / 44100 }') s of audio"

@@ -1,5 +1,6 @@
 #include "dense_song.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -106,6 +107,85 @@ std::vector<u8> dense_smf(int measures) {
   if (n > 0) smf.assign(out, out + n);
   std::free(out);
   return smf;
+}
+
+namespace {
+
+unsigned long get_number(const std::vector<u8> &s, std::size_t *i) {
+  unsigned long v = 0;
+  for (;;) {
+    u8 c = s[(*i)++];
+    v = v << 7 | (c & 0x7F);
+    if (c < 0x80) return v;
+  }
+}
+
+void put_number(std::vector<u8> &s, unsigned long v) {
+  u8 b[5];
+  int n = 0;
+  b[n++] = static_cast<u8>(v & 0x7F);
+  while (v >>= 7) b[n++] = static_cast<u8>(0x80 | (v & 0x7F));
+  while (n > 0) s.push_back(b[--n]);
+}
+
+void put_be(std::vector<u8> &s, unsigned long v, int n) {
+  for (int i = n - 1; i >= 0; --i) s.push_back(static_cast<u8>(v >> (8 * i)));
+}
+
+}  // namespace
+
+std::vector<u8> as_format0(const std::vector<u8> &f) {
+  struct timed {
+    unsigned long t;
+    std::size_t from, len;  // the event's bytes after its delta
+    int status;             // its running status, 0 when it has its status byte
+  };
+  std::vector<timed> all;
+  std::size_t pos = 14;
+  while (pos + 8 <= f.size()) {
+    std::size_t n = std::size_t{f[pos + 4]} << 24 | std::size_t{f[pos + 5]} << 16 | std::size_t{f[pos + 6]} << 8 | f[pos + 7];
+    std::size_t i = pos + 8, end = i + n;
+    pos = end;
+    unsigned long t = 0;
+    int running = 0;
+    while (i < end) {
+      t += get_number(f, &i);
+      std::size_t from = i;
+      int b = f[i];
+      if (b == 0xFF || b == 0xF0 || b == 0xF7) {
+        i += b == 0xFF ? 2 : 1;
+        i += get_number(f, &i);
+        if (b == 0xFF && f[from + 1] == 0x2F) break;
+        all.push_back({t, from, i - from, 0});
+        continue;
+      }
+      int status = 0;
+      if (b & 0x80) running = b, ++i;
+      else status = running;
+      i += (running & 0xE0) == 0xC0 ? 1 : 2;
+      all.push_back({t, from, i - from, status});
+    }
+  }
+  std::stable_sort(all.begin(), all.end(), [](const timed &a, const timed &b) { return a.t < b.t; });
+  std::vector<u8> d;
+  unsigned long last = 0;
+  for (const timed &e : all) {
+    put_number(d, e.t - last);
+    if (e.status) d.push_back(static_cast<u8>(e.status));
+    d.insert(d.end(), f.begin() + static_cast<long>(e.from), f.begin() + static_cast<long>(e.from + e.len));
+    last = e.t;
+  }
+  const u8 end_of_track[] = {0x00, 0xFF, 0x2F, 0x00};
+  d.insert(d.end(), end_of_track, end_of_track + 4);
+  std::vector<u8> out = {'M', 'T', 'h', 'd'};
+  put_be(out, 6, 4);
+  put_be(out, 0, 2);
+  put_be(out, 1, 2);
+  out.insert(out.end(), f.begin() + 12, f.begin() + 14);
+  out.insert(out.end(), {'M', 'T', 'r', 'k'});
+  put_be(out, d.size(), 4);
+  out.insert(out.end(), d.begin(), d.end());
+  return out;
 }
 
 }  // namespace quil::bench

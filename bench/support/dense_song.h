@@ -22,6 +22,11 @@ std::vector<u8> dense_song(int tracks, int measures = DENSE_MEASURES, unsigned s
 // conversion fails.
 std::vector<u8> dense_smf(int measures);
 
+// The events of a well-formed Standard MIDI File (such as dense_smf's) as one
+// format 0 track: merged by time, earlier chunks first among events at the
+// same time.
+std::vector<u8> as_format0(const std::vector<u8> &smf);
+
 // Measures of the 18-track song whose Standard MIDI File is about 1.5 MB.
 constexpr int DENSE_SMF_MEASURES = 360;
 
