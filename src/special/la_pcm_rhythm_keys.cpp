@@ -5,7 +5,7 @@
 #include "console/iocs.h"
 #include "core/module_data.h"
 #include "midi/module_send.h"
-#include "special/cm64_pages.h"
+#include "special/la_pcm_pages.h"
 #include "special/module_screens.h"
 #include "ui/toolkit_format.h"
 #include "ui/toolkit_input.h"

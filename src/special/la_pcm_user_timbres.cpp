@@ -7,7 +7,7 @@
 #include "core/config_tables.h"
 #include "core/message.h"
 #include "core/module_data.h"
-#include "special/cm64_pages.h"
+#include "special/la_pcm_pages.h"
 #include "ui/toolkit_format.h"
 #include "ui/toolkit_input.h"
 #include "ui/toolkit_keys.h"

@@ -5,7 +5,7 @@
 #include "core/module_data.h"
 #include "midi/module_control.h"
 #include "midi/module_send.h"
-#include "special/cm64_pages.h"
+#include "special/la_pcm_pages.h"
 #include "special/sound_test.h"
 #include "ui/toolkit_keys.h"
 #include "ui/toolkit_screen.h"

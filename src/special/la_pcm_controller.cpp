@@ -19,7 +19,7 @@
 #include "midi/module_control.h"
 #include "midi/module_send.h"
 #include "play/play_position.h"
-#include "special/cm64_pages.h"
+#include "special/la_pcm_pages.h"
 #include "special/file_choice.h"
 #include "special/module_screens.h"
 #include "special/sound_test.h"

@@ -9,7 +9,7 @@
 #include "core/settings.h"
 #include "midi/module_control.h"
 #include "midi/module_send.h"
-#include "special/cm64_pages.h"
+#include "special/la_pcm_pages.h"
 #include "special/module_screens.h"
 #include "ui/toolkit_format.h"
 #include "ui/toolkit_input.h"

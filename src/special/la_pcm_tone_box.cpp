@@ -2,7 +2,7 @@
 // tones of one group at a time, 16 to a page.
 #include "console/iocs.h"
 #include "core/module_data.h"
-#include "special/cm64_pages.h"
+#include "special/la_pcm_pages.h"
 #include "special/module_screens.h"
 #include "ui/toolkit_keys.h"
 #include "ui/toolkit_screen.h"
