@@ -16,24 +16,16 @@
 #include "core/settings.h"
 #include "core/song_store.h"
 #include "core/work_area.h"
+#include "support/fuzz_core.h"
 #include "special/rhythm_assign.h"
 
 using namespace quil;
 
 namespace {
 
-void quiet(const char *, std::size_t) {}
-
 void setup() {
-  host.terminal_out = quiet;
-  struct sigaction saved[NSIG];
-  for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, nullptr, &saved[sig]);
-  rcd_check();
-  for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &saved[sig], nullptr);
-  TRACK_SIZE = 4 * 1024 - 48;
-  buff_size = 36 * TRACK_SIZE;
-  buff_max = buff_size;
-  trk[0] = static_cast<u8 *>(std::calloc(1, static_cast<std::size_t>(buff_size)));
+  fuzz::work_area();
+  fuzz::song_store(4, false);
 }
 
 }  // namespace

@@ -13,16 +13,13 @@
 #include "core/config_tables.h"
 #include "core/play_origin.h"
 #include "core/work_area.h"
+#include "support/fuzz_core.h"
 #include "midi/play_measures.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   using namespace quil;
   if (!rcd) {
-    // The work area, without the signal handlers rcd_check takes over.
-    struct sigaction saved[NSIG];
-    for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, nullptr, &saved[sig]);
-    rcd_check();
-    for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &saved[sig], nullptr);
+    fuzz::work_area();
   }
   if (size > static_cast<std::size_t>(RCD_DATA_SIZE)) return 0;
   std::memset(data_adr, 0, RCD_DATA_SIZE);

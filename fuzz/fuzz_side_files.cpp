@@ -17,6 +17,7 @@
 #include "core/settings.h"
 #include "core/song_store.h"
 #include "core/work_area.h"
+#include "support/fuzz_core.h"
 #include "editor/part_text.h"
 #include "editor/track_editor.h"
 #include "files/side_files.h"
@@ -24,8 +25,6 @@
 using namespace quil;
 
 namespace {
-
-void quiet(const char *, std::size_t) {}
 
 std::string dir;
 
@@ -40,21 +39,8 @@ struct cleanup {
 } at_end;
 
 void setup() {
-  host.terminal_out = quiet;
-  struct sigaction saved[NSIG];
-  for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, nullptr, &saved[sig]);
-  rcd_check();
-  for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &saved[sig], nullptr);
-  // A small track size, so that short inputs reach the size limits.
-  TRACK_SIZE = 4 * 1024 - 48;
-  buff_size = 36 * TRACK_SIZE;
-  buff_max = buff_size;
-  work_size = TRACK_SIZE + 32768;
-  trk[0] = static_cast<u8 *>(std::calloc(1, static_cast<std::size_t>(buff_size)));
-  cpbuf = static_cast<u8 *>(std::calloc(1, static_cast<std::size_t>(TRACK_SIZE)));
-  rcpbuf = static_cast<u8 *>(std::calloc(1, static_cast<std::size_t>(TRACK_SIZE)));
-  dat = static_cast<u8 *>(std::calloc(1, static_cast<std::size_t>(work_size)));
-  dat2 = static_cast<u8 *>(std::calloc(1, static_cast<std::size_t>(work_size)));
+  fuzz::work_area();
+  fuzz::song_store(4, true);
   // In memory where the system has it: every save syncs its file.
   char shm[] = "/dev/shm/fuzz-side-XXXXXX", tmp[] = "/tmp/fuzz-side-XXXXXX";
   const char *d = mkdtemp(shm);

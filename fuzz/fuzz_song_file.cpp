@@ -14,14 +14,13 @@
 #include "core/settings.h"
 #include "core/song_store.h"
 #include "core/work_area.h"
+#include "support/fuzz_core.h"
 #include "files/song_file.h"
 #include "files/song_image.h"
 
 using namespace quil;
 
 namespace {
-
-void quiet(const char *, std::size_t) {}
 
 std::string dir;
 
@@ -36,23 +35,8 @@ struct cleanup {
 } at_end;
 
 void setup() {
-  host.terminal_out = quiet;
-  // The work area installs the editor's signal handlers; the fuzzer's own
-  // (its timeout alarm among them) are put back.
-  struct sigaction saved[NSIG];
-  for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, nullptr, &saved[sig]);
-  rcd_check();
-  for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &saved[sig], nullptr);
-  // A small track size, so that short inputs reach the cut and skip paths.
-  TRACK_SIZE = 4 * 1024 - 48;
-  buff_size = 36 * TRACK_SIZE;
-  buff_max = buff_size;
-  work_size = TRACK_SIZE + 32768;
-  trk[0] = static_cast<u8 *>(std::calloc(1, static_cast<std::size_t>(buff_size)));
-  cpbuf = static_cast<u8 *>(std::calloc(1, static_cast<std::size_t>(TRACK_SIZE)));
-  rcpbuf = static_cast<u8 *>(std::calloc(1, static_cast<std::size_t>(TRACK_SIZE)));
-  dat = static_cast<u8 *>(std::calloc(1, static_cast<std::size_t>(work_size)));
-  dat2 = static_cast<u8 *>(std::calloc(1, static_cast<std::size_t>(work_size)));
+  fuzz::work_area();
+  fuzz::song_store(4, true);
   // In memory where the system has it: every save syncs its file, which on
   // a disk costs more than the whole load.
   char shm[] = "/dev/shm/fuzz-song-XXXXXX";

@@ -20,6 +20,7 @@
 #include "core/settings.h"
 #include "core/song_store.h"
 #include "core/work_area.h"
+#include "support/fuzz_core.h"
 #include "files/song_image.h"
 #include "midi/smf_export.h"
 #include "transform/note_settings.h"
@@ -42,25 +43,11 @@ void checked(bool ok, int line) {
   std::abort();
 }
 
-void quiet(const char *, std::size_t) {}
-
 using events = std::vector<u8>;
 
 void setup() {
-  host.terminal_out = quiet;
-  struct sigaction saved[NSIG];
-  for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, nullptr, &saved[sig]);
-  rcd_check();
-  for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &saved[sig], nullptr);
-  TRACK_SIZE = 8 * 1024 - 48;
-  buff_size = 36 * TRACK_SIZE;
-  buff_max = buff_size;
-  work_size = TRACK_SIZE + 32768;
-  trk[0] = static_cast<u8 *>(std::calloc(1, static_cast<std::size_t>(buff_size)));
-  cpbuf = static_cast<u8 *>(std::calloc(1, static_cast<std::size_t>(TRACK_SIZE)));
-  rcpbuf = static_cast<u8 *>(std::calloc(1, static_cast<std::size_t>(TRACK_SIZE)));
-  dat = static_cast<u8 *>(std::calloc(1, static_cast<std::size_t>(work_size)));
-  dat2 = static_cast<u8 *>(std::calloc(1, static_cast<std::size_t>(work_size)));
+  fuzz::work_area();
+  fuzz::song_store(8, true);
   dinit();
 }
 
