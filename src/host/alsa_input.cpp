@@ -119,26 +119,12 @@ void alsa_input_stop() {
 
 int alsa_input_count() {
   std::lock_guard<std::mutex> hold(lock);
-  if (!seq) return 0;
-  snd_seq_client_info_t *cinfo;
-  snd_seq_port_info_t *pinfo;
-  snd_seq_client_info_alloca(&cinfo);
-  snd_seq_port_info_alloca(&pinfo);
-  int n = 0;
-  find(-1, cinfo, pinfo, &n);
-  return n;
+  return seq ? alsa_port_count(seq, is_source) : 0;
 }
 
 int alsa_input_name(int index, char *buf, int size) {
   std::lock_guard<std::mutex> hold(lock);
-  if (!seq || index < 0 || size <= 0) return -1;
-  snd_seq_client_info_t *cinfo;
-  snd_seq_port_info_t *pinfo;
-  snd_seq_client_info_alloca(&cinfo);
-  snd_seq_port_info_alloca(&pinfo);
-  if (!find(index, cinfo, pinfo, nullptr)) return -1;
-  alsa_port_name(cinfo, pinfo, buf, size);
-  return 0;
+  return seq ? alsa_port_name_at(seq, is_source, index, buf, size) : -1;
 }
 
 int alsa_input_choose(const char *name) {

@@ -139,25 +139,11 @@ void alsa_stop() {
 }
 
 int alsa_count() {
-  if (!seq) return 0;
-  snd_seq_client_info_t *cinfo;
-  snd_seq_port_info_t *pinfo;
-  snd_seq_client_info_alloca(&cinfo);
-  snd_seq_port_info_alloca(&pinfo);
-  int n = 0;
-  find(-1, cinfo, pinfo, &n);
-  return n;
+  return seq ? alsa_port_count(seq, is_destination) : 0;
 }
 
 int alsa_name(int index, char *buf, int size) {
-  if (!seq || index < 0 || size <= 0) return -1;
-  snd_seq_client_info_t *cinfo;
-  snd_seq_port_info_t *pinfo;
-  snd_seq_client_info_alloca(&cinfo);
-  snd_seq_port_info_alloca(&pinfo);
-  if (!find(index, cinfo, pinfo, nullptr)) return -1;
-  alsa_port_name(cinfo, pinfo, buf, size);
-  return 0;
+  return seq ? alsa_port_name_at(seq, is_destination, index, buf, size) : -1;
 }
 
 midi_uid alsa_uid(int index) {

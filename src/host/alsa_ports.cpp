@@ -32,4 +32,25 @@ void alsa_port_name(snd_seq_client_info_t *cinfo, snd_seq_port_info_t *pinfo, ch
     std::snprintf(buf, static_cast<std::size_t>(size), "%s", port);
 }
 
+int alsa_port_count(snd_seq_t *seq, alsa_port_filter accept) {
+  snd_seq_client_info_t *cinfo;
+  snd_seq_port_info_t *pinfo;
+  snd_seq_client_info_alloca(&cinfo);
+  snd_seq_port_info_alloca(&pinfo);
+  int n = 0;
+  alsa_port_find(seq, accept, -1, cinfo, pinfo, &n);
+  return n;
+}
+
+int alsa_port_name_at(snd_seq_t *seq, alsa_port_filter accept, int index, char *buf, int size) {
+  if (index < 0 || size <= 0) return -1;
+  snd_seq_client_info_t *cinfo;
+  snd_seq_port_info_t *pinfo;
+  snd_seq_client_info_alloca(&cinfo);
+  snd_seq_port_info_alloca(&pinfo);
+  if (!alsa_port_find(seq, accept, index, cinfo, pinfo, nullptr)) return -1;
+  alsa_port_name(cinfo, pinfo, buf, size);
+  return 0;
+}
+
 }  // namespace quil

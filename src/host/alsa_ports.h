@@ -17,4 +17,11 @@ bool alsa_port_find(snd_seq_t *seq, alsa_port_filter accept, int index, snd_seq_
 // device has no name or the same one.
 void alsa_port_name(snd_seq_client_info_t *cinfo, snd_seq_port_info_t *pinfo, char *buf, int size);
 
+// How many ports pass accept.
+int alsa_port_count(snd_seq_t *seq, alsa_port_filter accept);
+
+// The shown name of the index-th port that passes accept; -1 when there is
+// none.
+int alsa_port_name_at(snd_seq_t *seq, alsa_port_filter accept, int index, char *buf, int size);
+
 }  // namespace quil
