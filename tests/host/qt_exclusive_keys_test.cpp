@@ -59,19 +59,9 @@ class QtExclusiveKeys : public ::testing::Test {
     host.line_input = nullptr;
   }
 
-  void send(QEvent::Type type, int key, Qt::KeyboardModifiers mods, const char *text) {
-    QKeyEvent e(type, key, mods, QString::fromUtf8(text));
-    QApplication::sendEvent(view, &e);
-  }
   // The events of one press: the modifiers down, the key down and up, the
   // modifiers up.
-  void key(const press &p) {
-    Qt::KeyboardModifiers held;
-    if (p.mods & Qt::ShiftModifier) send(QEvent::KeyPress, Qt::Key_Shift, held |= Qt::ShiftModifier, "");
-    send(QEvent::KeyPress, p.key, p.mods, p.text);
-    send(QEvent::KeyRelease, p.key, p.mods, p.text);
-    if (p.mods & Qt::ShiftModifier) send(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, "");
-  }
+  void key(const press &p) { tap_key(view, p.key, p.mods, p.text); }
 
   // Runs fn on a core thread; each time the core waits for a key the next
   // step runs: a press, or (while the line-input field is open) an action on

@@ -83,4 +83,17 @@ inline void send_key(QWidget *w, const qt_key &k) {
   QApplication::sendEvent(w, &e);
 }
 
+// One press as a keyboard gives it: Shift and Control down as mods hold
+// them, the key down and up, then the modifiers up.
+inline void tap_key(QWidget *w, int key, Qt::KeyboardModifiers mods, const char *text) {
+  Qt::KeyboardModifiers held;
+  const bool shift = mods & Qt::ShiftModifier, control = mods & Qt::ControlModifier;
+  if (shift) send_key(w, {true, Qt::Key_Shift, held |= Qt::ShiftModifier, ""});
+  if (control) send_key(w, {true, Qt::Key_Control, held |= Qt::ControlModifier, ""});
+  send_key(w, {true, key, mods, text});
+  send_key(w, {false, key, mods, text});
+  if (control) send_key(w, {false, Qt::Key_Control, held &= ~Qt::ControlModifier, ""});
+  if (shift) send_key(w, {false, Qt::Key_Shift, Qt::NoModifier, ""});
+}
+
 }  // namespace quil::test

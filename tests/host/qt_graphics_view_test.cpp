@@ -47,20 +47,8 @@ class QtGraphicsView : public ::testing::Test {
     grpmode = 0;
   }
 
-  void send(QEvent::Type type, int key, Qt::KeyboardModifiers mods, const char *text) {
-    QKeyEvent e(type, key, mods, QString::fromUtf8(text));
-    QApplication::sendEvent(view, &e);
-  }
   // One press with the modifier keys pressed around it.
-  void press(int key, Qt::KeyboardModifiers mods, const char *text) {
-    Qt::KeyboardModifiers held;
-    if (mods & Qt::ShiftModifier) send(QEvent::KeyPress, Qt::Key_Shift, held |= Qt::ShiftModifier, "");
-    if (mods & Qt::ControlModifier) send(QEvent::KeyPress, Qt::Key_Control, held |= Qt::ControlModifier, "");
-    send(QEvent::KeyPress, key, mods, text);
-    send(QEvent::KeyRelease, key, mods, text);
-    if (mods & Qt::ControlModifier) send(QEvent::KeyRelease, Qt::Key_Control, held &= ~Qt::ControlModifier, "");
-    if (mods & Qt::ShiftModifier) send(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, "");
-  }
+  void press(int key, Qt::KeyboardModifiers mods, const char *text) { tap_key(view, key, mods, text); }
   // Runs the editor; each time it waits for a key the next step runs.
   bool run(std::deque<std::function<void()>> steps) {
     return run_core_call([] { trk_ed(); }, [&] {

@@ -60,20 +60,8 @@ class QtRhythmKeys : public ::testing::Test {
   }
   void TearDown() override { delete view; }
 
-  void send(QEvent::Type type, int key, Qt::KeyboardModifiers mods, const char *text) {
-    QKeyEvent e(type, key, mods, QString::fromUtf8(text));
-    QApplication::sendEvent(view, &e);
-  }
   // The modifier keys pressed around the key, as a keyboard gives them.
-  void key(const press &p) {
-    Qt::KeyboardModifiers held;
-    if (p.mods & Qt::ShiftModifier) send(QEvent::KeyPress, Qt::Key_Shift, held |= Qt::ShiftModifier, "");
-    if (p.mods & Qt::ControlModifier) send(QEvent::KeyPress, Qt::Key_Control, held |= Qt::ControlModifier, "");
-    send(QEvent::KeyPress, p.key, p.mods, p.text);
-    send(QEvent::KeyRelease, p.key, p.mods, p.text);
-    if (p.mods & Qt::ControlModifier) send(QEvent::KeyRelease, Qt::Key_Control, held &= ~Qt::ControlModifier, "");
-    if (p.mods & Qt::ShiftModifier) send(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, "");
-  }
+  void key(const press &p) { tap_key(view, p.key, p.mods, p.text); }
 
   // Each step runs when the core waits for a key.
   using step = std::function<void()>;
